@@ -1,0 +1,40 @@
+# The two commands of the README, and a few helpers around them.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build play test test-unit test-asan bench clean
+
+all: build
+
+deps:
+	@scripts/deps
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The game in a window, run from the folder that holds our information file.
+play: build
+	./$(BUILD)/games/vantu6/vantu6
+
+# Every test: unit, headless game scenarios, the window under Xvfb, then the sanitizer build.
+test: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTU_WERROR=$(if $(CI),ON,OFF) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	$(MAKE) test-asan
+
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVANTU_SANITIZE=ON -DVANTU_WITH_SDL=OFF -DVANTU_WERROR=$(if $(CI),ON,OFF)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900 -L sanitize
+
+bench: build
+	./$(BUILD)/bench/vantu6_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,65 @@
+// The calls of the graphics interface and of the console, keyboard, speaker,
+// clock, file and random services, under the names the game uses. Unqualified
+// names inside namespace vantu6 find these before the C library's.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "platform/speaker.h"
+#include "platform/trace.h"
+
+namespace vantu6 {
+
+using pc::arc;
+using pc::bar3d;
+using pc::circle;
+using pc::cleardevice;
+using pc::closegraph;
+using pc::ellipse;
+using pc::fillellipse;
+using pc::fillpoly;
+using pc::getmaxy;
+using pc::grapherrormsg;
+using pc::graphresult;
+using pc::initgraph;
+using pc::line;
+using pc::outtextxy;
+using pc::pieslice;
+using pc::putpixel;
+using pc::rectangle;
+using pc::setbkcolor;
+using pc::setcolor;
+using pc::setfillstyle;
+using pc::setlinestyle;
+using pc::settextjustify;
+using pc::settextstyle;
+
+using pc::getch;
+using pc::getche;
+using pc::kbhit;
+
+using pc::nosound;
+using pc::sound;
+
+using pc::delay;
+
+using pc::cprintf;
+using pc::fprintf;
+using pc::printf;
+using pc::textcolor;
+
+using pc::fclose;
+using pc::fgetc;
+using pc::fopen;
+using pc::TextFile;
+
+using pc::rand;
+using pc::random;
+using pc::randomize;
+using pc::srand;
+
+}  // namespace vantu6

@@ -1,0 +1,72 @@
+// The stage state that main holds for the whole program run, and the module-level
+// variables that every routine shares (the loop counters, flag, the magazine and
+// the drawing scratch of the rocket sprites).
+#pragma once
+
+#include "arith.h"
+
+namespace vantu6 {
+
+// Room to spare over the longest text formatted into it (57 characters).
+constexpr int kXmsgSize = 80;
+
+struct StageState {
+  int16 x = 0;             // centre x of the middle UFO
+  int16 y = 0;             // centre y of the formation
+  float rand = 0.0f;       // phase of the formation's sine motion
+  int16 tank_x = 0;        // centre x of the XIA
+  int16 tank_y = 0;        // top y of the XIA
+  char c = 0;              // the key read in the keyboard step
+  int16 quit = 0;
+  int16 hit = 0;
+  int16 fire_anim = 0;
+  int16 fa = 0;
+  int16 color_change = 0;
+  int16 rock_color = 14;
+  int16 rock_gone = 0;
+  int16 ufo_col1 = 8;
+  int16 ufo_col2 = 2;
+  int16 bomb_on = 0;
+  int16 bomb_x = 0;
+  int16 bomb_y = 460;
+  int16 flame_anim = 0;
+  int16 fla = 0;
+  int16 tank_en = 0;
+  int16 egg_hit = 0;
+  int16 ener_x = 0;
+  int16 ener_y = 0;
+  int16 ener_color = 0;
+  int16 ener_count = 0;
+  float hit_count = 0.0f;
+  float reload_count = 0.0f;
+  float score_count = 0.0f;
+  char xmsg[kXmsgSize] = {};
+  char ans = 0;
+};
+
+// Sets the program-start values of the stage state.
+void set_program_start(StageState& s);
+
+// Module-level variables.
+extern int16 i, j, k;
+extern int16 flag;
+extern int16 rock_x, rock_y;
+extern int polygon[18];
+
+// The magazine: ten rocket slots and the current slot index.
+constexpr int kSlots = 10;
+extern int fire_on[kSlots];
+extern int fire_at[kSlots];
+extern int bullet_y[kSlots];
+extern int16 no_rock;
+
+// There is a current slot only while no_rock lies in 0..9.
+inline bool has_current_slot() { return no_rock >= 0 && no_rock <= 9; }
+// The current rocket is in flight.
+inline bool current_in_flight() { return has_current_slot() && fire_on[no_rock] == 1; }
+
+// The score as the game computes it: egg_hit * 100 + hit * hit * 1500. Shown as
+// its true value where the 16-bit result would have wrapped (see docs/NOT-BUGS.md).
+long score_of(const StageState& s);
+
+}  // namespace vantu6

@@ -1,0 +1,14 @@
+// The program's frame: options, the chosen backend, and the end of the run.
+#pragma once
+
+namespace pc {
+
+// Parses the command line, opens the chosen backend, runs game_main and returns
+// the process exit status (0 normal end, 1 halt after a start-up error, 2 usage
+// error, 3 --max-ms reached, 130/143 on SIGINT/SIGTERM).
+int run_program(int argc, char** argv, void (*game_main)());
+
+// Ends the program at once with the given exit status (the game's halt).
+[[noreturn]] void halt(int status);
+
+}  // namespace pc

@@ -1,0 +1,41 @@
+// The one small interface between the machine model and a backend (headless or
+// window). The machine model calls it; the backend drives presentation, keys,
+// audio and the end of the run.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace pc::machine {
+
+struct Options;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // initgraph: make the screen visible. False with a reason when that cannot be done.
+  virtual bool open_screen(std::string& reason) = 0;
+  // closegraph: back to text mode (the terminal).
+  virtual void close_screen() = 0;
+  // Virtual time has reached the deadline the backend set (set_deadline_ns).
+  virtual void on_deadline() = 0;
+  // getch found the type-ahead buffer empty: return once a key byte is queued,
+  // or end the run by throwing RunEnded.
+  virtual void wait_for_key() = 0;
+  // The game has returned or the run is ending: flush outputs, close devices.
+  virtual void finish() = 0;
+};
+
+Backend* current_backend();
+void set_current_backend(Backend* backend);
+
+// Thrown to end the run from anywhere below the game; run_program catches it.
+struct RunEnded {
+  int status;
+};
+
+std::unique_ptr<Backend> make_headless_backend(const Options& options);
+// Null when the program was built without the window backend.
+std::unique_ptr<Backend> make_window_backend(const Options& options);
+
+}  // namespace pc::machine

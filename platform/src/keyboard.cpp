@@ -1,0 +1,35 @@
+// kbhit, getch and getche over the type-ahead buffer.
+#include "platform/keyboard.h"
+
+#include "backend.h"
+#include "costs.h"
+#include "key_queue.h"
+#include "trace_writer.h"
+#include "vclock.h"
+
+namespace pc {
+namespace {
+int take(const char* call) {
+  machine::spend_us(machine::costs().key_poll_us);
+  while (!machine::key_waiting()) {
+    machine::Backend* b = machine::current_backend();
+    if (b == nullptr) throw machine::RunEnded{0};
+    b->wait_for_key();
+  }
+  const std::uint8_t byte = machine::pop_key_byte();
+  machine::trace_key(byte, call);
+  return byte;
+}
+}  // namespace
+
+int kbhit() {
+  machine::spend_us(machine::costs().key_poll_us);
+  return machine::key_waiting() ? -1 : 0;
+}
+
+int getch() { return take("getch"); }
+
+// The echo goes to the text screen, which does not show while in graphics mode.
+int getche() { return take("getche"); }
+
+}  // namespace pc

@@ -1,0 +1,47 @@
+// The machine model's screen: 640 x 480 colour indices, the palette, and the
+// drawing state that every graphics call reads and leaves in force.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace pc::machine {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+struct Screen {
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};  // colour indices 0..15
+  int bkcolor = 0;             // palette colour that index 0 shows (setbkcolor)
+  bool graphics_mode = false;  // between initgraph and closegraph
+  std::uint64_t version = 0;   // bumped on every visible change, for presenters
+
+  std::uint8_t at(int x, int y) const { return pixels[y * kScreenWidth + x]; }
+  void set(int x, int y, int colour) { pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15); }
+  void changed() { ++version; }
+};
+
+Screen& screen();
+
+// The 16 standard colours as 0xRRGGBB.
+std::uint32_t palette_rgb(int colour);
+// The picture as shown: index 0 shows the background colour.
+void screen_to_rgb(const Screen& s, std::uint32_t* out_rgb /* 640*480 */);
+
+struct DrawState {
+  int color = 15;
+  int fill_pattern = 1;  // 0 empty, 1 solid
+  int fill_color = 15;
+  int line_style = 0;    // 0 solid, 1 dotted
+  unsigned line_pattern = 0;
+  int thickness = 1;     // 1 or 3
+  int font = 0;
+  int direction = 0;
+  int charsize = 1;
+  int hjust = 0;         // 0 left, 1 centre, 2 right
+  int vjust = 2;         // 0 bottom, 1 centre, 2 top
+};
+
+DrawState& draw_state();
+
+}  // namespace pc::machine

@@ -1,0 +1,30 @@
+// The run's trace (JSON Lines): where it goes, and the events the machine model
+// itself records. The game's own events go through platform/trace.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc::machine {
+
+struct TraceSettings {
+  bool tones = false;  // a `tone` event at every effective speaker change
+  bool text = false;   // a `text` event for every outtextxy
+};
+
+// Opens the trace file; false with a message when it cannot be written.
+bool trace_open(const std::string& path, const TraceSettings& settings, std::string& error);
+void trace_close();
+bool trace_on();
+const TraceSettings& trace_settings();
+// Writes one finished JSON object line (without the newline).
+void trace_write_line(const std::string& line);
+// Escapes a string for a JSON value (quotes included).
+std::string json_string(const char* s);
+std::string json_string(const std::string& s);
+
+void trace_key(std::uint8_t byte, const char* call);
+void trace_dropped(std::uint8_t ascii, std::uint8_t scan);
+void trace_tone(unsigned hz);
+
+}  // namespace pc::machine

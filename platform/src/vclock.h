@@ -1,0 +1,28 @@
+// The virtual clock: nanoseconds of the modelled PC's time since start-up.
+// delay adds its time; every other service call adds its modelled cost (costs.h).
+// When time reaches the deadline that the backend asked for, the backend runs
+// (to present a frame, deliver a scripted key, take a snapshot, stop the run).
+#pragma once
+
+#include <cstdint>
+
+namespace pc::machine {
+
+std::uint64_t now_ns();
+inline double now_ms() { return static_cast<double>(now_ns()) / 1e6; }
+
+// Advances the clock; may run the backend's deadline hook (which may throw RunEnded).
+void spend_ns(std::uint64_t ns);
+inline void spend_us(double us) { spend_ns(static_cast<std::uint64_t>(us * 1000.0 + 0.5)); }
+
+// Moves the clock forward to t (no-op if t is not later), running the hook as spend_ns does.
+void advance_to_ns(std::uint64_t t);
+
+// The next time the backend wants to run; UINT64_MAX for never.
+void set_deadline_ns(std::uint64_t t);
+std::uint64_t deadline_ns();
+
+// For tests: back to time 0 and no deadline.
+void reset_clock();
+
+}  // namespace pc::machine

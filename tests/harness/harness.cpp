@@ -1,0 +1,142 @@
+// Runs the program in a child process with a time limit and collects its output.
+#include "harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace harness {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string scratch_dir() {
+  char tmpl[] = "/tmp/vantu6-test-XXXXXX";
+  const char* d = mkdtemp(tmpl);
+  return d ? std::string(d) : std::string("/tmp");
+}
+
+Run run_vantu6(const std::string& script, const std::vector<std::string>& args) {
+  RunSpec spec;
+  spec.script = script;
+  spec.args = args;
+  return run_vantu6(spec);
+}
+
+Run run_vantu6(const RunSpec& spec) {
+  Run run;
+  run.dir = scratch_dir();
+  const std::string cwd = spec.cwd.empty() ? run.dir : spec.cwd;
+  if (spec.copy_info_file && spec.cwd.empty()) {
+    std::ofstream(run.dir + "/aboutond.txt", std::ios::binary) << read_file(std::string(VANTU_SOURCE_DIR) + "/aboutond.txt");
+  }
+  const std::string keys = run.dir + "/keys.txt";
+  std::ofstream(keys, std::ios::binary) << spec.script;
+  const std::string trace = run.dir + "/trace.jsonl";
+  const std::string out = run.dir + "/stdout.txt";
+  const std::string err = run.dir + "/stderr.txt";
+
+  std::vector<std::string> argv_s = {VANTU6_BINARY, "--headless", "--trace", trace, "--input", keys};
+  argv_s.insert(argv_s.end(), spec.args.begin(), spec.args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    const int in = open("/dev/null", O_RDONLY);
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(spec.timeout_s);
+  bool timed_out = false;
+  for (;;) {
+    const pid_t r = waitpid(pid, &wstatus, WNOHANG);
+    if (r == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (timed_out) run.status = 124;
+  else if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+  else if (WIFSIGNALED(wstatus)) run.status = 128 + WTERMSIG(wstatus);
+  run.out = read_file(out);
+  run.err = read_file(err);
+  std::istringstream t(read_file(trace));
+  for (std::string line; std::getline(t, line);) run.trace.push_back(line);
+  return run;
+}
+
+std::vector<std::string> events(const Run& run, const std::string& ev) {
+  std::vector<std::string> found;
+  const std::string needle = "\"ev\":\"" + ev + "\"";
+  for (const auto& l : run.trace)
+    if (l.find(needle) != std::string::npos) found.push_back(l);
+  return found;
+}
+
+std::string field(const std::string& line, const std::string& key) {
+  const std::string needle = "\"" + key + "\":";
+  const auto p = line.find(needle);
+  if (p == std::string::npos) return {};
+  std::size_t b = p + needle.size();
+  if (b < line.size() && line[b] == '"') {
+    std::string s;
+    for (std::size_t q = b + 1; q < line.size() && line[q] != '"'; ++q) {
+      if (line[q] == '\\' && q + 1 < line.size()) {
+        ++q;
+        if (line[q] == 'u' && q + 4 < line.size()) {
+          s += static_cast<char>(std::strtol(line.substr(q + 1, 4).c_str(), nullptr, 16));
+          q += 4;
+          continue;
+        }
+      }
+      s += line[q];
+    }
+    return s;
+  }
+  int depth = 0;
+  std::size_t e = b;
+  for (; e < line.size(); ++e) {
+    const char c = line[e];
+    if (c == '[') ++depth;
+    if (c == ']') --depth;
+    if (depth == 0 && (c == ',' || c == '}')) break;
+    if (depth < 0) break;
+  }
+  if (e < line.size() && line[e] == ']') ++e;
+  return line.substr(b, e - b);
+}
+
+long num(const std::string& line, const std::string& key) { return std::strtol(field(line, key).c_str(), nullptr, 10); }
+
+std::vector<std::string> phases(const Run& run) {
+  std::vector<std::string> names;
+  for (const auto& l : events(run, "phase")) names.push_back(field(l, "name"));
+  return names;
+}
+
+}  // namespace harness
