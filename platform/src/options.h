@@ -29,6 +29,7 @@ struct Options {
   int scale = 0;        // 0: the largest whole factor that fits
   bool fullscreen = false;
   bool mute = false;
+  bool skip_opening = false;  // test and demo aid: start at the main menu
 };
 
 const Options& options();

@@ -11,5 +11,6 @@ int run_program(int, char**, void (*game_main)()) {
   try { game_main(); } catch (const machine::RunEnded& e) { return e.status; }
   return 0;
 }
+bool skip_opening() { return machine::options().skip_opening; }
 void halt(int status) { throw machine::RunEnded{status}; }
 }  // namespace pc

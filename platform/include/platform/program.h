@@ -8,6 +8,9 @@ namespace pc {
 // error, 3 --max-ms reached, 130/143 on SIGINT/SIGTERM).
 int run_program(int argc, char** argv, void (*game_main)());
 
+// --skip-opening: a test and demo aid that starts at the main menu.
+bool skip_opening();
+
 // Ends the program at once with the given exit status (the game's halt).
 [[noreturn]] void halt(int status);
 
