@@ -1,0 +1,78 @@
+// Raw single-byte reads from the terminal and the restore that undoes them.
+#include "terminal.h"
+
+#include <cerrno>
+#include <csignal>
+#include <termios.h>
+#include <unistd.h>
+
+namespace pc::machine {
+namespace {
+
+// Saved settings of stdin while a raw read is in progress. Written before the
+// flag is raised, so a signal handler that sees the flag sees whole settings.
+termios saved_termios{};
+volatile std::sig_atomic_t raw_in_force = 0;
+volatile std::sig_atomic_t colour_set = 0;
+
+}  // namespace
+
+void terminal_note_colour_set() { colour_set = 1; }
+
+void terminal_restore() {
+  if (raw_in_force) {
+    // TCSAFLUSH would throw away type-ahead the user already gave; keep it.
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    raw_in_force = 0;
+  }
+  if (colour_set) {
+    static const char reset[] = "\x1b[0m";
+    ssize_t ignored = ::write(STDOUT_FILENO, reset, sizeof reset - 1);
+    (void)ignored;
+    colour_set = 0;
+  }
+}
+
+namespace {
+
+// read(2) of one byte, retried when a signal interrupts it.
+int read_one_byte() {
+  unsigned char byte = 0;
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+    if (n == 1) return byte;
+    if (n < 0 && errno == EINTR) continue;
+    return -1;  // end of input, or stdin not readable
+  }
+}
+
+}  // namespace
+
+int terminal_read_key() {
+  termios original{};
+  if (::tcgetattr(STDIN_FILENO, &original) != 0) {
+    // Not a terminal (pipe, file, /dev/null) or closed: bytes come as they are.
+    return read_one_byte();
+  }
+  termios raw = original;
+  // No line buffering and no echo. Signal keys stay live so that Ctrl-C still
+  // stops the program (its handler restores the terminal).
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
+  raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  saved_termios = original;
+  raw_in_force = 1;
+  if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+    raw_in_force = 0;
+    return read_one_byte();
+  }
+  int byte = read_one_byte();
+  if (raw_in_force) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    raw_in_force = 0;
+  }
+  return byte;
+}
+
+}  // namespace pc::machine

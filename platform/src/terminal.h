@@ -1,0 +1,24 @@
+// The real terminal under the text screen: one key byte at a time in raw mode,
+// and putting the terminal back as it was on every way out of the program.
+#pragma once
+
+namespace pc::machine {
+
+// One byte typed at the terminal (stdin), without echo and without waiting for
+// Enter. Raw mode is entered only for this read and left right after it, so a
+// crash elsewhere never leaves the terminal raw. Returns -1 at once at the end
+// of input, or when stdin cannot be read (closed, not open for reading).
+// When stdin is not a terminal (a pipe, a file) the next byte is read as it is.
+int terminal_read_key();
+
+// Puts the terminal back: the settings saved before a raw read (if one is in
+// progress) and the default text colour (if the text screen changed it).
+// Async-signal-safe (only tcsetattr and write), idempotent; meant for a signal
+// handler, an atexit hook and normal exit alike.
+void terminal_restore();
+
+// The text screen tells the terminal layer that it wrote a colour sequence to
+// the terminal, so that terminal_restore resets the colour. Async-signal-safe.
+void terminal_note_colour_set();
+
+}  // namespace pc::machine
