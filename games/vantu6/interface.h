@@ -14,6 +14,31 @@
 
 namespace vantu6 {
 
+// The interface's named constants: colours, fill and line styles, justification, fonts.
+using enum pc::Colour;
+using pc::DETECT;
+using pc::grOk;
+using pc::EMPTY_FILL;
+using pc::SOLID_FILL;
+using pc::SOLID_LINE;
+using pc::DOTTED_LINE;
+using pc::NORM_WIDTH;
+using pc::THICK_WIDTH;
+using pc::LEFT_TEXT;
+using pc::CENTER_TEXT;
+using pc::RIGHT_TEXT;
+using pc::BOTTOM_TEXT;
+using pc::TOP_TEXT;
+using pc::FONT_BITMAP;
+using pc::FONT_TRIPLEX;
+using pc::FONT_SANS_SERIF;
+using pc::FONT_GOTHIC;
+using pc::FONT_TRIPLEX_SCRIPT;
+using pc::FONT_COMPLEX;
+using pc::FONT_EUROPEAN;
+using pc::FONT_BOLD;
+using pc::HORIZ_DIR;
+
 using pc::arc;
 using pc::bar3d;
 using pc::circle;
