@@ -71,11 +71,12 @@ class SpeakerSynth {
 
   void init_filters();
   bool fetch_next_event();
-  void begin_event(const SpeakerEvent& e);
+  // `place`: put the edges into the output (false while seeking past them).
+  void begin_event(const SpeakerEvent& e, bool place);
   double next_edge_samples() const;
-  void take_edge();
+  void take_edge(bool place);
   void place_edge(double at_samples, int delta);
-  void advance_events_to(double limit_samples);
+  void advance_to(double limit_samples, bool place);
 
   const SpeakerTimeline& timeline_;
   int rate_hz_;
@@ -96,8 +97,8 @@ class SpeakerSynth {
   std::uint32_t divisor_ = 0;
   std::uint32_t high_counts_ = 0;
   std::uint64_t next_edge_count_ = 0;  // counts after the restart of the next edge
-  int level_ = 0;                 // speaker output 0/1 at the latest edge
-  double last_edge_samples_ = 0;  // an event in the past is placed here
+  int level_ = 0;                 // speaker output 0/1 after the latest edge
+  double horizon_samples_ = 0;    // signal time up to which edges are placed
 
   // Output stream.
   std::uint64_t pos_ = 0;

@@ -1,0 +1,155 @@
+// The WAV writer: the speaker timeline of the whole run as 16-bit mono PCM.
+#include "speaker/wav.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "speaker/synth.h"
+
+namespace pc::machine {
+namespace {
+
+constexpr int kRateHz = 48000;
+constexpr std::size_t kBlock = 4096;
+constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;  // the RIFF size field is 32 bits
+
+std::string temp_name(const std::string& path) {
+  return path + ".tmp" + std::to_string(static_cast<long>(getpid()));
+}
+
+std::string failure(const std::string& path, const char* what, int err) {
+  std::string msg = "cannot write WAV file '" + path + "': " + what;
+  if (err != 0) msg += std::string(": ") + std::strerror(err);
+  return msg;
+}
+
+void put_u16(std::vector<unsigned char>& b, std::uint32_t v) {
+  b.push_back(static_cast<unsigned char>(v & 0xFF));
+  b.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+}
+void put_u32(std::vector<unsigned char>& b, std::uint32_t v) {
+  put_u16(b, v & 0xFFFF);
+  put_u16(b, v >> 16);
+}
+void put_tag(std::vector<unsigned char>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+
+std::vector<unsigned char> wav_header(std::uint32_t data_bytes) {
+  std::vector<unsigned char> h;
+  put_tag(h, "RIFF");
+  put_u32(h, 36 + data_bytes);
+  put_tag(h, "WAVE");
+  put_tag(h, "fmt ");
+  put_u32(h, 16);          // PCM format chunk size
+  put_u16(h, 1);           // PCM
+  put_u16(h, 1);           // mono
+  put_u32(h, kRateHz);
+  put_u32(h, kRateHz * 2); // bytes per second
+  put_u16(h, 2);           // bytes per frame
+  put_u16(h, 16);          // bits per sample
+  put_tag(h, "data");
+  put_u32(h, data_bytes);
+  return h;
+}
+
+std::int16_t to_pcm(float x) {
+  // The synthesiser stays well inside [-1, 1]; saturate rather than wrap if not.
+  const double v = std::clamp(static_cast<double>(x), -1.0, 1.0) * 32767.0;
+  return static_cast<std::int16_t>(std::lround(v));
+}
+
+}  // namespace
+
+bool write_wav(const std::string& path, std::uint64_t end_ns, std::string& error) {
+  const auto frames = static_cast<std::uint64_t>(
+      std::ceil(static_cast<double>(end_ns) * kRateHz / 1e9));
+  if (frames * 2 > kMaxDataBytes) {
+    error = failure(path, "the run is too long for a WAV file", 0);
+    return false;
+  }
+  const std::string tmp = temp_name(path);
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (f == nullptr) {
+    error = failure(path, "cannot create it", errno);
+    return false;
+  }
+  bool ok = true;
+  int err = 0;
+  const std::vector<unsigned char> header = wav_header(static_cast<std::uint32_t>(frames * 2));
+  if (std::fwrite(header.data(), 1, header.size(), f) != header.size()) {
+    ok = false;
+    err = errno;
+  }
+
+  SpeakerSynth synth(speaker_timeline(), kRateHz, true);
+  std::vector<float> samples(kBlock);
+  std::vector<unsigned char> bytes(kBlock * 2);
+  // The first samples are the synthesiser's latency: drop them so that sample i
+  // of the file is virtual time i / 48000 s.
+  synth.render(samples.data(), SpeakerSynth::latency_samples());
+  std::uint64_t left = frames;
+  while (ok && left > 0) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBlock));
+    synth.render(samples.data(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto v = static_cast<std::uint16_t>(to_pcm(samples[i]));
+      bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
+      bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+    }
+    if (std::fwrite(bytes.data(), 1, 2 * n, f) != 2 * n) {
+      ok = false;
+      err = errno;
+    }
+    left -= n;
+  }
+  if (std::fflush(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    std::remove(tmp.c_str());
+    error = failure(path, "writing failed", err);
+  }
+  return ok;
+}
+
+bool check_wav_path(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    error = "cannot write WAV file '': no file name";
+    return false;
+  }
+  const std::string tmp = temp_name(path);
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (f == nullptr) {
+    error = failure(path, "cannot create it", errno);
+    return false;
+  }
+  std::fclose(f);
+  std::remove(tmp.c_str());
+  // A directory of that name would make the final rename fail.
+  if (std::FILE* existing = std::fopen(path.c_str(), "rb")) {
+    std::fclose(existing);
+    if (std::FILE* w = std::fopen(path.c_str(), "ab")) {
+      std::fclose(w);
+    } else {
+      error = failure(path, "it cannot be replaced", errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace pc::machine
