@@ -18,6 +18,7 @@ volatile std::sig_atomic_t colour_set = 0;
 }  // namespace
 
 void terminal_note_colour_set() { colour_set = 1; }
+bool terminal_colour_noted() { return colour_set != 0; }
 
 void terminal_restore() {
   if (raw_in_force) {

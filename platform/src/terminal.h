@@ -20,5 +20,7 @@ void terminal_restore();
 // The text screen tells the terminal layer that it wrote a colour sequence to
 // the terminal, so that terminal_restore resets the colour. Async-signal-safe.
 void terminal_note_colour_set();
+// Whether a colour has been noted since the last terminal_restore.
+bool terminal_colour_noted();
 
 }  // namespace pc::machine

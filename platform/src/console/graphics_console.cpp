@@ -1,0 +1,97 @@
+// The console on the graphics screen: cells drawn with the 8 x 16 font, the
+// cursor, and the scroll that moves the whole picture up one row of cells.
+#include "console/console.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "bitmap_fonts.h"
+#include "costs.h"
+#include "screen.h"
+#include "vclock.h"
+
+namespace pc::machine {
+namespace {
+
+int g_row = 0;
+int g_column = 0;
+
+// The cell is written whole: set glyph pixels in the text colour, the rest in
+// colour 0, as the PC's character output in this mode does.
+void draw_cell(std::uint8_t byte) {
+  Screen& s = screen();
+  const std::uint8_t* rows = glyph8x16(byte);
+  const int x0 = g_column * kConsoleCellWidth;
+  const int y0 = g_row * kConsoleCellHeight;
+  for (int dy = 0; dy < kConsoleCellHeight; ++dy) {
+    const unsigned bits = rows[dy];
+    for (int dx = 0; dx < kConsoleCellWidth; ++dx) {
+      s.set(x0 + dx, y0 + dy, (bits & (0x80u >> dx)) ? kConsoleForeground : kConsoleBackground);
+    }
+  }
+  s.changed();
+}
+
+void scroll_up() {
+  Screen& s = screen();
+  const auto row_bytes = static_cast<std::ptrdiff_t>(kScreenWidth) * kConsoleCellHeight;
+  std::copy(s.pixels.begin() + row_bytes, s.pixels.end(), s.pixels.begin());
+  std::fill(s.pixels.end() - row_bytes, s.pixels.end(), static_cast<std::uint8_t>(kConsoleBackground));
+  s.changed();
+  spend_us(costs().scroll_screen_us);
+}
+
+void line_feed() {
+  if (g_row < kConsoleRows - 1) {
+    ++g_row;
+  } else {
+    scroll_up();
+  }
+}
+
+void glyph(std::uint8_t byte) {
+  draw_cell(byte);
+  if (++g_column == kConsoleColumns) {
+    g_column = 0;
+    line_feed();
+  }
+  spend_us(costs().text_cell_us);
+}
+
+}  // namespace
+
+void console_reset_cursor() {
+  g_row = 0;
+  g_column = 0;
+}
+
+int console_row() { return g_row; }
+int console_column() { return g_column; }
+
+void console_draw(const char* text, std::size_t length) {
+  for (std::size_t n = 0; n < length; ++n) {
+    const auto byte = static_cast<std::uint8_t>(text[n]);
+    switch (byte) {
+      case '\n':  // standard output in text mode writes a line feed as CR LF
+        g_column = 0;
+        line_feed();
+        break;
+      case '\r':
+        g_column = 0;
+        break;
+      case '\b':
+        if (g_column > 0) --g_column;
+        break;
+      case '\a':  // the bell draws nothing
+        break;
+      case '\t':  // standard output expands a tab to the next multiple of 8 columns
+        do glyph(' '); while (g_column % 8 != 0);
+        break;
+      default:
+        glyph(byte);
+        break;
+    }
+  }
+}
+
+}  // namespace pc::machine

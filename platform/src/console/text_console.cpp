@@ -1,0 +1,103 @@
+// Text mode on the real terminal: the text screen model decides what every
+// byte does, and a terminal is sent what makes it show the same; a pipe or a
+// file gets the bytes as they are.
+#include "console/text_console.h"
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "console/terminal_text.h"
+#include "terminal.h"
+
+namespace pc::machine {
+namespace {
+
+TextScreen g_screen;
+int g_attr = 7;
+int g_pen = kTerminalDefault;  // the colour the terminal draws in now
+
+bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
+
+void write_out(std::FILE* stream, const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fflush(stream);
+}
+
+void reset_colour_at_exit() { terminal_restore(); }
+
+// The terminal's colour may have been put back by terminal_restore (a signal,
+// the exit path); start from the terminal's own colours again then.
+int current_pen() {
+  if (g_pen != kTerminalDefault && !terminal_colour_noted()) g_pen = kTerminalDefault;
+  return g_pen;
+}
+
+// The terminal now draws in pen; a colour of our own must be reset at exit.
+void commit_pen(int pen) {
+  g_pen = pen;
+  if (pen == kTerminalDefault) return;
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    std::atexit(reset_colour_at_exit);
+  }
+  terminal_note_colour_set();
+}
+
+// One byte on the model and, for a terminal, what makes it follow.
+void put(std::uint8_t byte, std::uint8_t attr, int& pen, std::string& terminal_bytes) {
+  const int column_before = g_screen.column();
+  const TextEffect effect = g_screen.put(byte, attr);
+  encode_for_terminal(byte, attr, effect, column_before, pen, terminal_bytes);
+}
+
+}  // namespace
+
+void text_console_print(std::FILE* stream, const char* text, std::size_t length) {
+  std::string out;
+  int pen = current_pen();
+  for (std::size_t n = 0; n < length; ++n) {
+    const auto byte = static_cast<std::uint8_t>(text[n]);
+    if (byte == '\n') {  // standard output in text mode writes a line feed as CR LF
+      put('\r', g_screen.attr_at_cursor(), pen, out);
+      put('\n', g_screen.attr_at_cursor(), pen, out);
+    } else if (byte == '\t') {  // expanded to the next multiple of 8 columns
+      do put(' ', g_screen.attr_at_cursor(), pen, out); while (g_screen.column() % 8 != 0);
+    } else {
+      put(byte, g_screen.attr_at_cursor(), pen, out);
+    }
+  }
+  if (is_terminal(stream)) {
+    commit_pen(pen);
+    write_out(stream, out);
+  } else {
+    write_out(stream, std::string(text, length));
+  }
+}
+
+void text_console_put(std::uint8_t byte) {
+  std::string out;
+  int pen = current_pen();
+  put(byte, static_cast<std::uint8_t>(g_attr), pen, out);
+  if (is_terminal(stdout)) {
+    commit_pen(pen);
+    write_out(stdout, out);
+  } else {
+    write_out(stdout, std::string(1, static_cast<char>(byte)));
+  }
+}
+
+void text_console_set_colour(int newcolor) { g_attr = (g_attr & 0x70) | (newcolor & 0x8F); }
+
+int text_console_colour() { return g_attr; }
+
+const TextScreen& text_screen() { return g_screen; }
+
+void text_console_reset() {
+  g_screen = TextScreen{};
+  g_attr = 7;
+  g_pen = kTerminalDefault;
+}
+
+}  // namespace pc::machine

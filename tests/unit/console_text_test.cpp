@@ -1,0 +1,241 @@
+// Text mode: the text screen's rules (line feed keeps the column, carriage
+// return, backspace, bell, glyph bytes, wrap, scroll), the bytes a terminal is
+// sent for them, and what reaches a pseudo-terminal versus a pipe.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <unistd.h>
+
+#include "console/terminal_text.h"
+#include "console/text_console.h"
+#include "console/text_screen.h"
+#include "platform/console.h"
+#include "terminal.h"
+
+namespace pc::machine {
+namespace {
+
+void put_text(TextScreen& s, const std::string& text, std::uint8_t attr = 7) {
+  for (const char c : text) s.put(static_cast<std::uint8_t>(c), attr);
+}
+
+std::string row_text(const TextScreen& s, int row) {
+  std::string out;
+  for (int c = 0; c < TextScreen::kColumns; ++c) out += static_cast<char>(s.cell(row, c).byte);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+TEST(TextScreen, LineFeedKeepsTheColumnAndCarriageReturnGoesToColumnZero) {
+  TextScreen s;
+  put_text(s, "ab\ncd\re");
+  EXPECT_EQ(row_text(s, 0), "ab");
+  EXPECT_EQ(row_text(s, 1), "e cd");
+  EXPECT_EQ(s.row(), 1);
+  EXPECT_EQ(s.column(), 1);
+}
+
+TEST(TextScreen, BackspaceAndBellMoveAndDrawAsThePcDoes) {
+  TextScreen s;
+  put_text(s, "abc\b\bX");
+  EXPECT_EQ(row_text(s, 0), "aXc");
+  EXPECT_EQ(s.column(), 2);
+
+  TextScreen t;
+  const TextEffect at_left = t.put(8, 7);
+  EXPECT_FALSE(at_left.moved);
+  EXPECT_EQ(t.column(), 0);
+  const TextEffect bell = t.put(7, 7);
+  EXPECT_EQ(bell.action, TextAction::bell);
+  EXPECT_EQ(t.bells(), 1);
+  EXPECT_EQ(t.column(), 0);
+  EXPECT_EQ(t.cell(0, 0).byte, ' ');
+}
+
+TEST(TextScreen, EveryOtherByteIsDrawnAsItsGlyphInTheColour) {
+  const std::uint8_t glyph_bytes[] = {0, 9, 26, 27, 127, 252, 255, 'x'};
+  TextScreen s;
+  for (const std::uint8_t b : glyph_bytes) {
+    const TextEffect e = s.put(b, 140);
+    EXPECT_EQ(e.action, TextAction::glyph) << int(b);
+  }
+  for (int n = 0; n < static_cast<int>(sizeof glyph_bytes); ++n) {
+    EXPECT_EQ(s.cell(0, n).byte, glyph_bytes[n]);
+    EXPECT_EQ(s.cell(0, n).attr, 140);
+  }
+  EXPECT_EQ(s.column(), static_cast<int>(sizeof glyph_bytes));
+}
+
+TEST(TextScreen, WrapsAfterColumn79AndScrollsOffTheBottomRow) {
+  TextScreen s;
+  put_text(s, "top" + std::string(76, '-'));
+  EXPECT_EQ(s.row(), 0);
+  EXPECT_EQ(s.column(), 79);
+  EXPECT_TRUE(s.put('+', 7).wrapped);  // the 80th glyph fills the row
+  EXPECT_EQ(s.row(), 1);
+  EXPECT_EQ(s.column(), 0);
+  put_text(s, "go");
+  for (int n = 0; n < 23; ++n) EXPECT_FALSE(s.put('\n', 7).scrolled) << n;
+  EXPECT_EQ(s.row(), 24);
+  EXPECT_EQ(s.scrolls(), 0);
+  const TextEffect feed = s.put('\n', 7);
+  EXPECT_TRUE(feed.scrolled);
+  EXPECT_EQ(s.row(), 24);
+  EXPECT_EQ(s.column(), 2);
+  EXPECT_EQ(row_text(s, 0), "go");  // the first row left the screen
+  EXPECT_EQ(row_text(s, 24), "");
+  // A glyph in the bottom right corner wraps and scrolls too.
+  s.put('\r', 7);
+  put_text(s, std::string(79, 'z'));
+  const TextEffect corner = s.put('Z', 7);
+  EXPECT_TRUE(corner.wrapped && corner.scrolled);
+  EXPECT_EQ(row_text(s, 23), std::string(79, 'z') + "Z");
+  EXPECT_EQ(row_text(s, 24), "");
+  EXPECT_EQ(s.row(), 24);
+  EXPECT_EQ(s.column(), 0);
+}
+
+// What a terminal is sent for one byte, from a given column.
+std::string encoded(std::uint8_t byte, std::uint8_t attr, int column, int& pen) {
+  TextScreen s;
+  for (int n = 0; n < column; ++n) s.put(' ', 7);
+  std::string out;
+  const TextEffect e = s.put(byte, attr);
+  encode_for_terminal(byte, attr, e, column, pen, out);
+  return out;
+}
+
+TEST(TerminalText, GlyphBytesBecomeUtf8AndControlsKeepTheirMeaning) {
+  struct Case {
+    std::uint8_t byte;
+    int column;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {'A', 0, "A"},
+      {27, 0, "\u2190"},   // ESC is its arrow, never an escape sequence
+      {252, 0, "\u207F"},  // the superscript n that ends the credit line
+      {9, 0, "\u25CB"},    // tab is a glyph, not a jump
+      {26, 0, "\u2192"},
+      {127, 0, "\u2302"},
+      {0, 0, " "},
+      {7, 0, "\a"},
+      {8, 5, "\b"},
+      {8, 0, ""},          // nowhere to go at column 0
+      {13, 5, "\r"},
+      {10, 5, "\x1b" "D"}, // down one row, same column
+      {10, 0, "\n"},
+      {'q', 79, "q\r\n"},  // the text screen wraps at 80 whatever the terminal's width
+  };
+  for (const Case& c : cases) {
+    int pen = kTerminalDefault;
+    EXPECT_EQ(encoded(c.byte, 7, c.column, pen), c.expected) << "byte " << int(c.byte);
+  }
+}
+
+TEST(TerminalText, ColoursAreSentOnlyWhenTheyChange) {
+  int pen = kTerminalDefault;
+  EXPECT_EQ(encoded('a', 10, 0, pen), "\x1b[0;92ma");
+  EXPECT_EQ(encoded('b', 10, 0, pen), "b");
+  EXPECT_EQ(encoded('c', 2, 0, pen), "\x1b[0;32mc");
+  EXPECT_EQ(encoded('d', 3, 0, pen), "\x1b[0;36md");
+  EXPECT_EQ(encoded('X', 140, 0, pen), "\x1b[0;91;5mX");
+  EXPECT_EQ(encoded('\n', 140, 3, pen), "\x1b" "D");  // a line feed draws nothing
+  EXPECT_EQ(encoded('e', 7, 0, pen), "\x1b[0me");
+  EXPECT_EQ(pen, kTerminalDefault);
+  const std::pair<int, const char*> sgr[] = {{0, "\x1b[0;30m"}, {1, "\x1b[0;34m"}, {4, "\x1b[0;31m"},
+                                             {6, "\x1b[0;33m"}, {8, "\x1b[0;90m"}, {14, "\x1b[0;93m"},
+                                             {15, "\x1b[0;97m"}, {135, "\x1b[0;37;5m"}};
+  for (const auto& [attr, expected] : sgr) EXPECT_EQ(sgr_for(static_cast<std::uint8_t>(attr)), expected) << attr;
+}
+
+// Runs body with standard output on fd, then puts standard output back.
+template <typename Body>
+void with_stdout_on(int fd, Body body) {
+  std::fflush(stdout);
+  const int saved = ::dup(STDOUT_FILENO);
+  ::dup2(fd, STDOUT_FILENO);
+  body();
+  std::fflush(stdout);
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+}
+
+std::string drain(int fd) {
+  std::string got;
+  char buf[256];
+  pollfd p{fd, POLLIN, 0};
+  while (::poll(&p, 1, 200) > 0 && (p.revents & POLLIN)) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+// The closing sequence's way of printing: a colour, then the bytes one by one.
+void print_sample() {
+  pc::printf("\n");
+  pc::textcolor(10);
+  pc::cprintf("%c", 'a');
+  pc::textcolor(140);
+  pc::cprintf("%c", 'X');
+  pc::textcolor(2);
+  pc::cprintf("%c", 27);
+  pc::cprintf("%c", 252);
+  pc::cprintf("%c", '\n');
+  pc::cprintf("%c", 9);
+}
+
+TEST(TextConsole, TerminalGetsGlyphsAndColoursAPipeGetsTheBytes) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  text_console_reset();
+  with_stdout_on(slave, [] {
+    print_sample();
+    terminal_restore();  // the exit path puts the terminal's colours back
+  });
+  const std::string on_terminal = drain(master);
+  ::close(master);
+  ::close(slave);
+  // The terminal's own output processing turns the printf line feed into CR LF.
+  EXPECT_EQ(on_terminal,
+            "\r\r\n"
+            "\x1b[0;92ma"
+            "\x1b[0;91;5mX"
+            "\x1b[0;32m\u2190\u207F"
+            "\x1b" "D"
+            "\u25CB"
+            "\x1b[0m");
+
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  text_console_reset();
+  with_stdout_on(pipe_fds[1], [] { print_sample(); });
+  ::close(pipe_fds[1]);
+  const std::string on_pipe = drain(pipe_fds[0]);
+  ::close(pipe_fds[0]);
+  EXPECT_EQ(on_pipe, std::string("\naX\x1b\xfc\n\t"));
+  // The text screen shows it so either way: the line feed kept column 4.
+  EXPECT_EQ(text_screen().row(), 2);
+  EXPECT_EQ(text_screen().column(), 5);
+  EXPECT_EQ(text_screen().cell(1, 3).byte, 252);
+  EXPECT_EQ(text_screen().cell(2, 4).byte, 9);
+  EXPECT_EQ(text_screen().cell(1, 1).attr, 140);
+}
+
+TEST(TextConsole, TextColourKeepsTheBackgroundAndTakesForegroundAndBlink) {
+  text_console_reset();
+  pc::textcolor(140);
+  EXPECT_EQ(text_console_colour(), 140);
+  pc::textcolor(0x7A);  // background bits of the argument are not the text colour's to set
+  EXPECT_EQ(text_console_colour(), 10);
+  text_console_reset();
+}
+
+}  // namespace
+}  // namespace pc::machine
