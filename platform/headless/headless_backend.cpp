@@ -1,0 +1,177 @@
+// The headless backend: virtual time only, keys from the key script, snapshots and the
+// WAV file as outputs. It never sleeps; every run ends by itself.
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "key_queue.h"
+#include "options.h"
+#include "run_control.h"
+#include "script_player.h"
+#include "speaker/wav.h"
+#include "vclock.h"
+
+#if __has_include("snapshot.h")
+#include "snapshot.h"
+#define VANTU_HAVE_SNAPSHOTS 1
+#endif
+
+namespace pc::machine {
+namespace {
+
+constexpr std::uint64_t kNsPerMs = 1'000'000ULL;
+// How often, in virtual time, the run looks for a stop signal even when nothing is due.
+constexpr std::uint64_t kStopCheckNs = 10 * kNsPerMs;
+// Without --max-ms, a run whose script can give no more keys by the clock (it is used
+// up, or its next line waits for a getch that never comes) stops after this much more
+// virtual time: the stage's frame loop, for one, would otherwise poll for ever.
+constexpr std::uint64_t kIdleLimitNs = 600'000 * kNsPerMs;
+
+std::string ms_text(std::uint64_t ns) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%" PRIu64 ".%03" PRIu64, ns / kNsPerMs, (ns / 1000) % 1000);
+  return buf;
+}
+
+void take_snapshot(const std::string& file) {
+#ifdef VANTU_HAVE_SNAPSHOTS
+  std::string error;
+  if (!write_png(file, error)) {
+    std::fprintf(stderr, "vantu6: %s\n", error.c_str());
+    note_output_failure();
+  }
+#else
+  std::fprintf(stderr, "vantu6: cannot write the snapshot %s: this build has no PNG writer\n", file.c_str());
+  note_output_failure();
+#endif
+}
+
+class HeadlessBackend final : public Backend {
+ public:
+  explicit HeadlessBackend(const Options& options)
+      : player_(loaded_key_script()), wav_(options.wav) {
+    for (const SnapRequest& s : options.snaps) {
+      if (s.at_end) {
+        end_snaps_.push_back(s.file);
+      } else {
+        timed_snaps_.push_back(s);
+      }
+    }
+    std::stable_sort(timed_snaps_.begin(), timed_snaps_.end(),
+                     [](const SnapRequest& a, const SnapRequest& b) { return a.time_ms < b.time_ms; });
+    if (options.max_ms) {
+      max_ns_ = *options.max_ms * kNsPerMs;
+      max_ms_ = *options.max_ms;
+      idle_limit_ = false;
+    }
+    note_idle(now_ns());
+    schedule();
+  }
+
+  bool open_screen(std::string&) override { return true; }
+  void close_screen() override {}
+
+  void on_deadline() override {
+    check_stop();
+    run_due();
+  }
+
+  void wait_for_key() override {
+    while (!key_waiting()) {
+      check_stop();
+      if (player_.fire_wait(now_ns(), take_snapshot)) {
+        note_idle(now_ns());
+        schedule();
+        continue;
+      }
+      if (player_.next_due_ns() == UINT64_MAX) {
+        std::fprintf(stderr, "input ended while waiting for a key at %" PRIu64 " ms\n", now_ns() / kNsPerMs);
+        throw RunEnded{0};
+      }
+      // Jump to the next thing due; the deadline hook delivers the key when it is its time.
+      const std::uint64_t d = deadline_ns();
+      if (d <= now_ns()) {
+        run_due();
+      } else {
+        advance_to_ns(d);
+      }
+    }
+  }
+
+  void finish() override {
+    set_deadline_ns(UINT64_MAX);
+    for (const std::string& file : end_snaps_) take_snapshot(file);
+    if (!wav_.empty()) {
+      std::string error;
+      if (!write_wav(wav_, now_ns(), error)) {
+        std::fprintf(stderr, "vantu6: %s\n", error.c_str());
+        note_output_failure();
+      }
+    }
+  }
+
+ private:
+  static void check_stop() {
+    if (const int status = stop_requested()) throw RunEnded{status};
+  }
+
+  // Everything due at the present time: scripted keys, snapshots, the limits.
+  void run_due() {
+    const std::uint64_t now = now_ns();
+    player_.fire_due(now, take_snapshot);
+    note_idle(now);
+    while (next_snap_ < timed_snaps_.size() && timed_snaps_[next_snap_].time_ms * kNsPerMs <= now) {
+      take_snapshot(timed_snaps_[next_snap_].file);
+      ++next_snap_;
+    }
+    if (now >= max_ns_) {
+      std::fprintf(stderr, "vantu6: --max-ms %" PRIu64 " reached; the run stops at %s ms\n", max_ms_,
+                   ms_text(now).c_str());
+      throw RunEnded{3};
+    }
+    if (idle_limit_ && idle_ && now >= idle_since_ns_ + kIdleLimitNs) {
+      std::fprintf(stderr,
+                   "vantu6: the key script can give no more keys and the game has not waited for one "
+                   "in %" PRIu64 " s; the run stops at %s ms (give --max-ms to run longer)\n",
+                   static_cast<std::uint64_t>(kIdleLimitNs / 1'000'000'000ULL), ms_text(now).c_str());
+      throw RunEnded{3};
+    }
+    schedule();
+  }
+
+  void note_idle(std::uint64_t now) {
+    const bool idle = player_.next_due_ns() == UINT64_MAX;
+    if (idle && !idle_) idle_since_ns_ = now;
+    idle_ = idle;
+  }
+
+  void schedule() {
+    std::uint64_t next = std::min(player_.next_due_ns(), max_ns_);
+    if (next_snap_ < timed_snaps_.size()) next = std::min(next, timed_snaps_[next_snap_].time_ms * kNsPerMs);
+    if (idle_limit_ && idle_) next = std::min(next, idle_since_ns_ + kIdleLimitNs);
+    next = std::min(next, now_ns() + kStopCheckNs);
+    set_deadline_ns(next);
+  }
+
+  ScriptPlayer player_;
+  std::string wav_;
+  std::vector<SnapRequest> timed_snaps_;
+  std::size_t next_snap_ = 0;
+  std::vector<std::string> end_snaps_;
+  std::uint64_t max_ns_ = UINT64_MAX;
+  std::uint64_t max_ms_ = 0;
+  bool idle_limit_ = true;
+  bool idle_ = false;
+  std::uint64_t idle_since_ns_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_headless_backend(const Options& options) {
+  return std::make_unique<HeadlessBackend>(options);
+}
+
+}  // namespace pc::machine

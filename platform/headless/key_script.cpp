@@ -1,0 +1,253 @@
+// The key script parser: every line is checked before the game starts, so a typo is a
+// usage error naming the line and the token rather than a key that silently never comes.
+#include "key_script.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+namespace pc::machine {
+namespace {
+
+const KeyScript* g_loaded = nullptr;
+
+// Times above this (about 31 years) are surely typos; it also keeps ns sums far from overflow.
+constexpr std::uint64_t kMaxTimeMs = 1'000'000'000'000ULL;
+
+struct NamedKey {
+  const char* name;
+  ScriptKey key;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", {13, 28}},    {"Esc", {27, 1}},       {"Space", {32, 57}},   {"Tab", {9, 15}},
+    {"Backspace", {8, 14}}, {"Up", {0, 72}},        {"Down", {0, 80}},     {"Left", {0, 75}},
+    {"Right", {0, 77}},     {"F1", {0, 59}},        {"F2", {0, 60}},       {"F3", {0, 61}},
+    {"F4", {0, 62}},        {"F5", {0, 63}},        {"F6", {0, 64}},       {"F7", {0, 65}},
+    {"F8", {0, 66}},        {"F9", {0, 67}},        {"F10", {0, 68}},      {"Alt+F10", {0, 113}},
+};
+
+// The PC keyboard's scan codes of the letter keys, which Alt+<letter> sends alone.
+constexpr std::uint8_t kLetterScan[26] = {
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A..M
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N..Z
+};
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t n = 0; n < a.size(); ++n) {
+    char x = a[n], y = b[n];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool parse_uint(std::string_view s, std::uint64_t max, std::uint64_t& value) {
+  if (s.empty() || s.size() > 20) return false;
+  std::uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+    if (v > (max - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  value = v;
+  return true;
+}
+
+// Milliseconds with up to six decimals, to nanoseconds.
+bool parse_ms(std::string_view s, std::uint64_t& ns) {
+  const std::size_t dot = s.find('.');
+  std::uint64_t whole = 0;
+  if (!parse_uint(s.substr(0, dot), kMaxTimeMs, whole)) return false;
+  std::uint64_t frac_ns = 0;
+  if (dot != std::string_view::npos) {
+    const std::string_view frac = s.substr(dot + 1);
+    if (frac.empty() || frac.size() > 6) return false;
+    std::uint64_t f = 0;
+    if (!parse_uint(frac, 999999, f)) return false;
+    for (std::size_t n = frac.size(); n < 6; ++n) f *= 10;
+    frac_ns = f;
+  }
+  ns = whole * 1'000'000ULL + frac_ns;
+  return true;
+}
+
+// The token as it may be shown in a message: bytes outside printable ASCII as \xNN,
+// so that a script's bytes never become terminal control sequences.
+std::string shown(std::string_view token) {
+  std::string out;
+  for (unsigned char c : token) {
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string_view> split_tokens(std::string_view line) {
+  std::vector<std::string_view> tokens;
+  std::size_t p = 0;
+  while (p < line.size()) {
+    while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+    if (p >= line.size() || line[p] == '#') break;
+    std::size_t e = p;
+    while (e < line.size() && line[e] != ' ' && line[e] != '\t') ++e;
+    tokens.push_back(line.substr(p, e - p));
+    p = e;
+  }
+  return tokens;
+}
+
+}  // namespace
+
+bool parse_key_token(std::string_view token, ScriptKey& key) {
+  if (token.size() == 1) {
+    const unsigned char c = static_cast<unsigned char>(token[0]);
+    if (c <= 0x20 || c >= 0x7f) return false;
+    key = ScriptKey{c, 0};
+    return true;
+  }
+  for (const NamedKey& k : kNamedKeys) {
+    if (same_name(token, k.name)) {
+      key = k.key;
+      return true;
+    }
+  }
+  if (token.size() == 5 && same_name(token.substr(0, 4), "Alt+")) {
+    char c = token[4];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c >= 'A' && c <= 'Z') {
+      key = ScriptKey{0, kLetterScan[c - 'A']};
+      return true;
+    }
+    if (c >= '1' && c <= '9') {
+      key = ScriptKey{0, static_cast<std::uint8_t>(120 + (c - '1'))};
+      return true;
+    }
+    if (c == '0') {
+      key = ScriptKey{0, 129};
+      return true;
+    }
+    return false;
+  }
+  std::uint64_t n = 0;
+  if (token.size() > 5 && token.substr(0, 5) == "byte:" && parse_uint(token.substr(5), 255, n)) {
+    key = ScriptKey{static_cast<std::uint8_t>(n), 0};
+    return true;
+  }
+  if (token.size() > 4 && token.substr(0, 4) == "ext:" && parse_uint(token.substr(4), 255, n)) {
+    key = ScriptKey{0, static_cast<std::uint8_t>(n)};
+    return true;
+  }
+  return false;
+}
+
+bool parse_key_script(std::string_view text, const std::string& file, KeyScript& script, std::string& error) {
+  KeyScript out;
+  out.file = file;
+  // The time of the previous line when it is known before the run (not after a wait).
+  bool time_known = true;
+  std::uint64_t known_ns = 0;
+  int line_no = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++line_no;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::vector<std::string_view> tokens = split_tokens(line);
+    if (tokens.empty()) {
+      if (end == text.size()) break;
+      continue;
+    }
+    auto fail = [&](const char* what, std::string_view token) {
+      error = file + ":" + std::to_string(line_no) + ": " + what + " '" + shown(token) + "'";
+      return false;
+    };
+
+    if (tokens[0] == "seed") {
+      std::uint64_t seed = 0;
+      if (tokens.size() != 2) return fail("a seed line is `seed N`, not", line);
+      if (!parse_uint(tokens[1], 0xffffffffULL, seed)) return fail("bad seed (0..4294967295)", tokens[1]);
+      if (out.seed) return fail("a second seed line", line);
+      out.seed = static_cast<std::uint32_t>(seed);
+      continue;
+    }
+
+    ScriptLine sl;
+    sl.line_no = line_no;
+    const std::string_view when = tokens[0];
+    if (when == "wait") {
+      sl.when = ScriptWhen::wait;
+      time_known = false;
+    } else if (when[0] == '+') {
+      sl.when = ScriptWhen::after;
+      if (!parse_ms(when.substr(1), sl.time_ns)) return fail("bad relative time", when);
+      known_ns += sl.time_ns;
+    } else if (when[0] >= '0' && when[0] <= '9') {
+      sl.when = ScriptWhen::at;
+      if (!parse_ms(when, sl.time_ns)) return fail("bad time", when);
+      if (time_known && sl.time_ns < known_ns) return fail("time before the previous line's time", when);
+      time_known = true;
+      known_ns = sl.time_ns;
+    } else {
+      return fail("a line starts with a time (ms, +ms or wait), not", when);
+    }
+    if (tokens.size() == 1) return fail("no key after the time", when);
+
+    for (std::size_t n = 1; n < tokens.size(); ++n) {
+      const std::string_view tok = tokens[n];
+      ScriptItem item;
+      if (tok.size() >= 5 && tok.substr(0, 5) == "snap:") {
+        if (tok.size() == 5) return fail("snap: needs a file name", tok);
+        item.is_snap = true;
+        item.file = std::string(tok.substr(5));
+      } else if (!parse_key_token(tok, item.key)) {
+        return fail("unknown key", tok);
+      }
+      sl.items.push_back(std::move(item));
+    }
+    out.lines.push_back(std::move(sl));
+    if (end == text.size()) break;
+  }
+  script = std::move(out);
+  return true;
+}
+
+bool load_key_script(const std::string& path, KeyScript& script, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = "cannot read the key script " + path + ": it is a folder";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the key script " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) {
+    error = "cannot read the key script " + path;
+    return false;
+  }
+  return parse_key_script(ss.str(), path, script, error);
+}
+
+const KeyScript* loaded_key_script() { return g_loaded; }
+void set_loaded_key_script(const KeyScript* script) { g_loaded = script; }
+
+}  // namespace pc::machine

@@ -1,0 +1,23 @@
+// Reading the command line into the run's Options.
+#pragma once
+
+#include <string>
+
+#include "options.h"
+
+namespace pc::machine {
+
+enum class CommandLine {
+  run,          // options parsed: run the game
+  answered,     // --help or --version: text holds the answer for stdout
+  usage_error,  // text holds one line saying what is wrong
+};
+
+// Parses argv into options. Checks each value (numbers, --snap forms, --machine names),
+// and the options that need --headless; it opens no file.
+CommandLine parse_command_line(int argc, const char* const* argv, Options& options, std::string& text);
+
+// The options in force for the run (machine::options() returns them).
+void set_options(const Options& options);
+
+}  // namespace pc::machine

@@ -1,0 +1,142 @@
+// The program's frame: reads the command line, checks every output before the game
+// starts, runs the game on the chosen backend, and ends the run the same way whatever
+// ended it (the game's return, halt, the end of the key script, a limit, a signal).
+#include "platform/program.h"
+
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "../headless/key_script.h"
+#include "backend.h"
+#include "command_line.h"
+#include "output_path.h"
+#include "recorder.h"
+#include "run_control.h"
+#include "speaker/wav.h"
+#include "terminal.h"
+#include "trace_writer.h"
+#include "vclock.h"
+
+namespace pc {
+namespace {
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "vantu6: %s\n", message.c_str());
+  return 2;
+}
+
+// Every file the run will write, checked before anything is written.
+bool outputs_ok(const machine::Options& o, const machine::KeyScript* script, std::string& error) {
+  for (const machine::SnapRequest& s : o.snaps) {
+    if (!machine::output_path_ok(s.file, "snapshot", error)) return false;
+  }
+  if (script != nullptr) {
+    for (const machine::ScriptLine& line : script->lines) {
+      for (const machine::ScriptItem& item : line.items) {
+        if (item.is_snap && !machine::output_path_ok(item.file, "snapshot", error)) {
+          error = script->file + ":" + std::to_string(line.line_no) + ": " + error;
+          return false;
+        }
+      }
+    }
+  }
+  if (!o.wav.empty() && !machine::check_wav_path(o.wav, error)) return false;
+  if (!o.trace.empty() && !machine::output_path_ok(o.trace, "trace file", error)) return false;
+  if (!o.record.empty() && !machine::output_path_ok(o.record, "recording", error)) return false;
+  return true;
+}
+
+std::unique_ptr<machine::Backend> make_backend(const machine::Options& o) {
+  if (o.headless) return machine::make_headless_backend(o);
+#if VANTU_HAVE_SDL
+  return machine::make_window_backend(o);
+#else
+  return nullptr;
+#endif
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, void (*game_main)()) {
+  machine::install_stop_handlers();
+
+  machine::Options o;
+  std::string text;
+  switch (machine::parse_command_line(argc, argv, o, text)) {
+    case machine::CommandLine::answered:
+      std::fputs(text.c_str(), stdout);
+      return 0;
+    case machine::CommandLine::usage_error:
+      return usage_error(text);
+    case machine::CommandLine::run:
+      break;
+  }
+
+  static machine::KeyScript script;
+  const machine::KeyScript* loaded = nullptr;
+  if (!o.input.empty()) {
+    std::string error;
+    if (!machine::load_key_script(o.input, script, error)) return usage_error(error);
+    loaded = &script;
+    // A recorded session carries its seed; --seed still wins.
+    if (!o.seed && script.seed) o.seed = script.seed;
+  }
+  // A recording must name the seed the game will use, so fix the time-of-day seed now.
+  if (!o.record.empty() && !o.seed) o.seed = static_cast<std::uint32_t>(std::time(nullptr)) & 0xffffu;
+  machine::set_options(o);
+  machine::set_loaded_key_script(loaded);
+
+  std::string error;
+  if (!outputs_ok(o, loaded, error)) return usage_error(error);
+
+  std::unique_ptr<machine::Backend> backend = make_backend(o);
+  if (!backend) return usage_error("built without the window; use --headless");
+
+  if (!o.trace.empty()) {
+    machine::TraceSettings settings;
+    settings.tones = o.trace_tones;
+    settings.text = o.trace_text;
+    if (!machine::trace_open(o.trace, settings, error)) return usage_error(error);
+  }
+  if (!o.record.empty() && !machine::record_open(o.record, *o.seed, error)) {
+    machine::trace_close();
+    std::remove(o.trace.c_str());
+    return usage_error(error);
+  }
+
+  machine::set_current_backend(backend.get());
+  int status = 0;
+  try {
+    game_main();
+  } catch (const machine::RunEnded& e) {
+    status = e.status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vantu6: internal error: %s\n", e.what());
+    status = 70;
+  }
+  try {
+    backend->finish();
+  } catch (const machine::RunEnded& e) {
+    if (status == 0) status = e.status;
+  }
+  machine::set_current_backend(nullptr);
+  machine::set_deadline_ns(UINT64_MAX);
+  std::fflush(stdout);
+  machine::trace_close();
+  if (!machine::record_close(error)) {
+    std::fprintf(stderr, "vantu6: %s\n", error.c_str());
+    machine::note_output_failure();
+  }
+  machine::terminal_restore();
+  if (status == 0 && machine::output_failed()) status = 4;
+  return status;
+}
+
+bool skip_opening() { return machine::options().skip_opening; }
+
+void halt(int status) { throw machine::RunEnded{status}; }
+
+}  // namespace pc
