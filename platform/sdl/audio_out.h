@@ -1,0 +1,55 @@
+// The speaker through the window's sound device: an audio callback that renders
+// the speaker timeline with the shared synthesiser, a small fixed delay behind the
+// game's virtual time so every tone change is known before it is heard.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pc::machine {
+
+class Pacer;
+class SpeakerSynth;
+
+class AudioOut {
+ public:
+  static constexpr int kRateHz = 48000;
+  static constexpr int kBufferSamples = 512;  // 10.7 ms a callback
+  // How far behind the game's virtual time the sound is rendered: more than one
+  // buffer, so the callback never renders a moment the game has not reached.
+  static constexpr std::int64_t kBehindNs = 16'000'000;
+  // Beyond this the stream is re-aligned with virtual time (the host stalled).
+  static constexpr std::int64_t kResyncNs = 60'000'000;
+
+  explicit AudioOut(const Pacer& pacer);
+  AudioOut(const AudioOut&) = delete;
+  AudioOut& operator=(const AudioOut&) = delete;
+  ~AudioOut();
+
+  // Starts the audio subsystem and the device. False with a warning when there is
+  // no device (the run then goes on silent).
+  bool open(std::string& warning);
+  void close();
+  bool is_open() const { return device_ != 0; }
+
+  // Diagnostics: callbacks run and stream re-alignments.
+  std::uint64_t callbacks() const { return callbacks_.load(); }
+  std::uint64_t resyncs() const { return resyncs_.load(); }
+
+ private:
+  static void callback(void* self, Uint8* stream, int len);
+  void fill(float* out, int n);
+
+  const Pacer& pacer_;
+  std::unique_ptr<SpeakerSynth> synth_;
+  SDL_AudioDeviceID device_ = 0;
+  bool audio_started_ = false;
+  std::atomic<std::uint64_t> callbacks_{0};
+  std::atomic<std::uint64_t> resyncs_{0};
+};
+
+}  // namespace pc::machine

@@ -1,0 +1,228 @@
+// The window backend: the game in an SDL window, paced by the virtual clock, with
+// the window's keys in the type-ahead buffer and the speaker on the sound device.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "audio_out.h"
+#include "backend.h"
+#include "key_queue.h"
+#include "key_translate.h"
+#include "options.h"
+#include "pacer.h"
+#include "../headless/script_player.h"
+#include "recorder.h"
+#include "run_control.h"
+#include "screen.h"
+#include "speaker/timeline.h"
+#include "terminal.h"
+#include "vclock.h"
+#include "window_stats.h"
+#include "window_video.h"
+
+namespace pc::machine {
+namespace {
+
+class WindowBackend final : public Backend {
+ public:
+  explicit WindowBackend(const Options& options)
+      : options_(options), audio_(pacer_), script_(loaded_key_script()) {
+    // The program frame handles SIGINT and SIGTERM itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A window that loses focus must not drop out of full screen: the game keeps running.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_Init(0);
+    // Without a reader the timeline would grow all session; a WAV needs it whole.
+    speaker_timeline().set_keep_all(!options_.wav.empty());
+    if (!options_.mute) {
+      std::string warning;
+      if (!audio_.open(warning)) std::fprintf(stderr, "vantu6: %s; playing without sound\n", warning.c_str());
+    }
+    pacer_.anchor(Pacer::Clock::now(), now_ns());
+    schedule();
+  }
+
+  ~WindowBackend() override { shut_down(); }
+
+  bool open_screen(std::string& reason) override {
+    VideoSettings settings;
+    settings.scale = options_.scale;
+    settings.fullscreen = options_.fullscreen;
+    if (!video_.open(settings, reason)) return false;
+    // Opening a window takes wall time the modelled PC did not spend.
+    pacer_.anchor(Pacer::Clock::now(), now_ns());
+    schedule();
+    return true;
+  }
+
+  void close_screen() override { video_.close(); }
+
+  void on_deadline() override {
+    const std::uint64_t v = now_ns();
+    check_stop();
+    if (!waiting_) {
+      if (const auto until = pacer_.sync(v, Pacer::Clock::now())) std::this_thread::sleep_until(*until);
+      stats_.note_sync(Pacer::Clock::now(), v);
+    }
+    if (v >= next_refresh_ns_) {
+      present();
+      if (!waiting_) pump_events();
+      if (!audio_.is_open()) discard_unheard_tones();
+    }
+    // A scripted demo (--input) types its keys at their times, the player's keys too.
+    script_.fire_due(now_ns(), snap_in_window);
+    schedule();
+  }
+
+  void wait_for_key() override {
+    check_stop();
+    if (script_.fire_wait(now_ns(), snap_in_window)) return;
+    if (!video_.is_open()) return wait_for_terminal_key();
+    waiting_ = true;
+    struct Unwait {
+      bool& flag;
+      ~Unwait() { flag = false; }
+    } unwait{waiting_};
+    present();
+    pump_events();
+    while (!key_waiting()) {
+      check_stop();
+      const auto now = Pacer::Clock::now();
+      const auto until = pacer_.wall_for(deadline_ns());
+      const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+      const int timeout_ms = static_cast<int>(std::clamp<long long>(left_ms, 1, 100));
+      SDL_Event event;
+      const bool got = SDL_WaitEventTimeout(&event, timeout_ms) != 0;
+      // While the game waits, virtual time follows the wall clock (presenting at
+      // each refresh it passes); a key then enters the buffer at the moment it came.
+      follow_wall();
+      if (got) handle_event(event);
+      pump_events();
+      if (!key_waiting() && script_.fire_wait(now_ns(), snap_in_window)) break;
+    }
+  }
+
+  void finish() override { shut_down(); }
+
+ private:
+  // The next refresh, or an earlier scripted key.
+  void schedule() {
+    next_refresh_ns_ = next_refresh_ns(now_ns());
+    set_deadline_ns(std::min(next_refresh_ns_, script_.next_due_ns()));
+  }
+
+  static void snap_in_window(const std::string& file) {
+    std::fprintf(stderr, "vantu6: snap:%s is taken only in headless runs\n", file.c_str());
+  }
+
+  // SIGINT or SIGTERM arrived: end the run with its status.
+  static void check_stop() {
+    if (const int status = stop_requested()) throw RunEnded{status};
+  }
+
+  void follow_wall() {
+    const std::uint64_t v = pacer_.virt_for(Pacer::Clock::now());
+    advance_to_ns(v);
+    stats_.note_sync(Pacer::Clock::now(), now_ns());
+  }
+
+  void present() {
+    if (video_.present(screen())) stats_.note_present(Pacer::Clock::now(), now_ns());
+  }
+
+  void pump_events() {
+    if (!video_.is_open()) return;
+    SDL_Event event;
+    while (video_.is_open() && SDL_PollEvent(&event) != 0) handle_event(event);
+  }
+
+  void handle_event(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        throw RunEnded{0};
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          video_.redraw();
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{0};
+        return;
+      case SDL_KEYDOWN:
+      case SDL_TEXTINPUT: {
+        const KeyResult r = keys_.translate(event);
+        if (r.toggle_fullscreen) video_.toggle_fullscreen();
+        for (const PcKey& k : r.keys) offer_key(k.ascii, k.scan);
+        if (!r.keys.empty()) {
+          const Uint32 stamp = event.type == SDL_KEYDOWN ? event.key.timestamp : event.text.timestamp;
+          stats_.note_key_latency_ms(SDL_GetTicks() - stamp);
+        }
+        return;
+      }
+      case SDL_KEYUP:
+        keys_.translate(event);
+        return;
+      default:
+        return;
+    }
+  }
+
+  void offer_key(std::uint8_t ascii, std::uint8_t scan) {
+    record_key(now_ns(), ascii, scan);
+    push_key(ascii, scan);
+  }
+
+  // Text mode: the terminal the program was started from is the keyboard.
+  void wait_for_terminal_key() {
+    if (const std::uint64_t due = script_.next_due_ns(); due != UINT64_MAX) {
+      // A scripted key is coming: let the wall clock reach it rather than read the terminal.
+      std::this_thread::sleep_until(pacer_.wall_for(due));
+      follow_wall();
+      advance_to_ns(due);
+      return;
+    }
+    const int byte = terminal_read_key();
+    if (byte < 0) throw RunEnded{0};
+    follow_wall();
+    offer_key(static_cast<std::uint8_t>(byte), 0);
+  }
+
+  // With no sound device nobody consumes the timeline; drop what was played.
+  void discard_unheard_tones() {
+    SpeakerTimeline& t = speaker_timeline();
+    if (!t.keep_all()) t.discard_before(t.end_index());
+  }
+
+  void shut_down() {
+    if (shut_) return;
+    shut_ = true;
+    // Silence first: the audio device stops with the tone it was playing.
+    audio_.close();
+    video_.close();
+    stats_.write(",\"reanchors\":" + std::to_string(pacer_.reanchor_count()) +
+                 ",\"given_up_ms\":" + std::to_string(static_cast<double>(pacer_.given_up_ns()) / 1e6) +
+                 ",\"audio_callbacks\":" + std::to_string(audio_.callbacks()) +
+                 ",\"audio_resyncs\":" + std::to_string(audio_.resyncs()));
+    SDL_Quit();
+  }
+
+  const Options options_;  // a copy: the backend may outlive the parsed command line
+  Pacer pacer_;
+  AudioOut audio_;
+  WindowVideo video_;
+  KeyTranslator keys_;
+  WindowStats stats_;
+  ScriptPlayer script_;
+  std::uint64_t next_refresh_ns_ = 0;
+  bool waiting_ = false;
+  bool shut_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend(const Options& options) {
+  return std::make_unique<WindowBackend>(options);
+}
+
+}  // namespace pc::machine

@@ -1,0 +1,54 @@
+// The game's window: the 640 x 480 picture scaled by a whole factor with black
+// borders, in a resizable window or full screen.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc::machine {
+
+struct Screen;
+
+struct VideoSettings {
+  int scale = 0;           // 0: the largest whole factor that fits the desktop
+  bool fullscreen = false;
+};
+
+class WindowVideo {
+ public:
+  WindowVideo() = default;
+  WindowVideo(const WindowVideo&) = delete;
+  WindowVideo& operator=(const WindowVideo&) = delete;
+  ~WindowVideo();
+
+  // Starts the video subsystem and opens the window. False with a reason when
+  // there is no display to show it on.
+  bool open(const VideoSettings& settings, std::string& reason);
+  void close();
+  bool is_open() const { return window_ != nullptr; }
+
+  // Shows the screen when it changed since the last present (or force).
+  // True when a frame was presented.
+  bool present(const Screen& screen, bool force = false);
+  // The window was exposed or resized: show the last picture again.
+  void redraw();
+  void toggle_fullscreen();
+  Uint32 window_id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool video_started_ = false;
+  bool have_frame_ = false;
+  std::uint64_t shown_version_ = 0;
+  std::vector<std::uint32_t> rgb_;
+};
+
+// The largest whole factor by which 640 x 480 fits in w x h (at least 1).
+int fitting_scale(int w, int h);
+
+}  // namespace pc::machine
