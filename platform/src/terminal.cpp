@@ -1,6 +1,8 @@
 // Raw single-byte reads from the terminal and the restore that undoes them.
 #include "terminal.h"
 
+#include "run_control.h"
+
 #include <cerrno>
 #include <csignal>
 #include <termios.h>
@@ -36,14 +38,15 @@ void terminal_restore() {
 
 namespace {
 
-// read(2) of one byte, retried when a signal interrupts it.
+// read(2) of one byte. A signal that interrupts it is waited through, unless
+// it asked the program to stop: then the wait ends so the stop can be seen.
 int read_one_byte() {
   unsigned char byte = 0;
   for (;;) {
     ssize_t n = ::read(STDIN_FILENO, &byte, 1);
     if (n == 1) return byte;
-    if (n < 0 && errno == EINTR) continue;
-    return -1;  // end of input, or stdin not readable
+    if (n < 0 && errno == EINTR && stop_requested() == 0) continue;
+    return -1;  // end of input, stdin not readable, or a stop was asked for
   }
 }
 

@@ -7,7 +7,8 @@ namespace pc::machine {
 // One byte typed at the terminal (stdin), without echo and without waiting for
 // Enter. Raw mode is entered only for this read and left right after it, so a
 // crash elsewhere never leaves the terminal raw. Returns -1 at once at the end
-// of input, or when stdin cannot be read (closed, not open for reading).
+// of input, or when stdin cannot be read (closed, not open for reading), and
+// when SIGINT or SIGTERM interrupts the wait (stop_requested() then says so).
 // When stdin is not a terminal (a pipe, a file) the next byte is read as it is.
 int terminal_read_key();
 

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "run_control.h"
 #include "terminal.h"
 
 namespace pc::machine {
@@ -122,6 +123,46 @@ TEST(Terminal, SignalHandlerDuringAReadPutsTheTerminalBack) {
   ::kill(child, SIGUSR1);
   EXPECT_EQ(reap(child), 7);
   EXPECT_TRUE(canonical_with_echo(pty.slave));
+}
+
+extern "C" void ignore_signal(int) {}
+
+// A stop signal ends the wait with -1 (the run then ends with its status); any
+// other signal that interrupts the read is waited through.
+TEST(Terminal, StopSignalEndsTheWaitOtherSignalsDoNot) {
+  Pty pty;
+  int result[2];
+  ASSERT_EQ(::pipe(result), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(pty.slave, STDIN_FILENO);
+    install_stop_handlers();
+    struct sigaction sa {};
+    sa.sa_handler = ignore_signal;  // no SA_RESTART: the read returns EINTR
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGUSR2, &sa, nullptr);
+    const unsigned char key = static_cast<unsigned char>(terminal_read_key());
+    ssize_t ignored = ::write(result[1], &key, 1);
+    const int stopped = terminal_read_key();
+    const unsigned char report[2] = {static_cast<unsigned char>(stopped == -1 ? 'E' : 'e'),
+                                     static_cast<unsigned char>(stop_requested())};
+    ignored = ::write(result[1], report, 2);
+    (void)ignored;
+    ::_exit(canonical_with_echo(STDIN_FILENO) ? 0 : 9);
+  }
+  ::close(result[1]);
+  ASSERT_TRUE(wait_for_raw(pty.slave));
+  ::kill(child, SIGUSR2);
+  ::usleep(50000);
+  ASSERT_EQ(::write(pty.master, "k", 1), 1);
+  std::string report = read_ready(result[0], 3000);
+  ASSERT_TRUE(wait_for_raw(pty.slave));
+  ::kill(child, SIGINT);
+  report += read_ready(result[0], 3000);
+  ::close(result[0]);
+  EXPECT_EQ(reap(child), 0) << "the terminal was left raw";
+  EXPECT_EQ(report, std::string("kE\x82"));  // 130 after SIGINT
 }
 
 // Runs body with standard input on fd (or closed for -1), then puts it back.
