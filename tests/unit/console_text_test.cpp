@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -14,6 +16,8 @@
 #include "console/text_console.h"
 #include "console/text_screen.h"
 #include "platform/console.h"
+#include "screen.h"
+#include "trace_writer.h"
 #include "terminal.h"
 
 namespace pc::machine {
@@ -226,6 +230,45 @@ TEST(TextConsole, TerminalGetsGlyphsAndColoursAPipeGetsTheBytes) {
   EXPECT_EQ(text_screen().cell(1, 3).byte, 252);
   EXPECT_EQ(text_screen().cell(2, 4).byte, 9);
   EXPECT_EQ(text_screen().cell(1, 1).attr, 140);
+}
+
+TEST(TextConsole, TraceTellsWhereEachTextWent) {
+  char path[] = "/tmp/vantu_console_trace_XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  std::string error;
+  ASSERT_TRUE(trace_open(path, TraceSettings{}, error)) << error;
+  int sink[2];
+  ASSERT_EQ(::pipe(sink), 0);
+  text_console_reset();
+  with_stdout_on(sink[1], [&] {
+    const int saved_err = ::dup(STDERR_FILENO);
+    ::dup2(sink[1], STDERR_FILENO);
+    screen().graphics_mode = true;
+    pc::printf("Stage %d\n", 1);
+    screen().graphics_mode = false;
+    pc::printf("summary %s", "x");
+    pc::fprintf(stderr, "\nCannot open");
+    pc::textcolor(140);
+    pc::cprintf("%c", 'X');
+    ::dup2(saved_err, STDERR_FILENO);
+    ::close(saved_err);
+  });
+  ::close(sink[1]);
+  ::close(sink[0]);
+  trace_close();
+  std::ifstream in(path);
+  std::stringstream lines;
+  lines << in.rdbuf();
+  ::unlink(path);
+  const std::string trace = lines.str();
+  EXPECT_NE(trace.find("\"ev\":\"console\",\"text\":\"Stage 1\\u000a\"}"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("\"ev\":\"stdout\",\"text\":\"summary x\"}"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("\"ev\":\"stderr\",\"text\":\"\\u000aCannot open\"}"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("\"ev\":\"cprintf\",\"byte\":88,\"color\":140}"), std::string::npos) << trace;
+  screen() = Screen{};
+  text_console_reset();
 }
 
 TEST(TextConsole, TextColourKeepsTheBackgroundAndTakesForegroundAndBlink) {
