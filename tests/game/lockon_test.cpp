@@ -1,0 +1,196 @@
+// The lock-on game: where a lock can succeed, what a hide does to the next attempt, how
+// key bytes are taken, the lock sequence and the quote drawn from the generator.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+
+#include "harness.h"
+#include "shell_test_util.h"
+
+namespace {
+
+struct Attempt {
+  long StartX = 0;
+  long hide = 0;
+  std::string message;
+  double t = 0;
+};
+
+std::vector<Attempt> attempts(const harness::Run& run) {
+  std::vector<Attempt> out;
+  for (const auto& l : harness::events(run, "attempt"))
+    out.push_back({harness::num(l, "StartX"), harness::num(l, "hide"), harness::field(l, "message"), shell_test::t_ms(l)});
+  return out;
+}
+
+// A key every step_ms from from_ms to to_ms: an attempt at almost every position of the glide.
+std::string dense_keys(long from_ms, long to_ms, long step_ms, const char* key = "a") {
+  std::string s;
+  for (long t = from_ms; t <= to_ms; t += step_ms) s += std::to_string(t) + " " + key + "\n";
+  return s;
+}
+
+// What an attempt must show, from the position and the hide flag when the key was noticed.
+std::string expected_message(long StartX, long hide) {
+  const bool inside = StartX > 210 && StartX < 410;
+  if (inside) return hide ? "HIDDEN!" : "LOCKED";
+  return hide ? "HIDDEN?" : "Lock Fails";
+}
+
+std::vector<std::string> args(int seed, std::vector<std::string> extra = {}) {
+  std::vector<std::string> a = {"--seed", std::to_string(seed), "--max-ms", "30000"};
+  a.insert(a.end(), extra.begin(), extra.end());
+  return a;
+}
+
+// The generator the game runs on, to predict its draws from a seed.
+struct Generator {
+  std::uint32_t s;
+  int rand() {
+    s = s * 22695477u + 1u;
+    return static_cast<int>((s >> 16) & 0x7fffu);
+  }
+};
+int scaled(int raw, int n) { return static_cast<int>(static_cast<std::int32_t>(raw) * n / 32768); }
+
+TEST(Lockon, KeyTypedDuringTheOpeningMissesAt500) {
+  const auto run = harness::run_vantu6("100 a\n", args(1));
+  const auto a = attempts(run);
+  ASSERT_GE(a.size(), 1u) << run.err;
+  EXPECT_EQ(a[0].StartX, 500);
+  EXPECT_EQ(a[0].hide, 0);
+  EXPECT_EQ(a[0].message, "Lock Fails");
+  EXPECT_GE(a[0].t, shell_test::phase_t(run, "lockon"));
+}
+
+// An extended key is two bytes and so two attempts at one position, the second never hidden.
+TEST(Lockon, ExtendedKeyIsTwoAttempts) {
+  const auto run = harness::run_vantu6("100 Left\n", args(1));
+  const auto a = attempts(run);
+  ASSERT_EQ(a.size(), 2u) << run.err;
+  for (const auto& at : a) {
+    EXPECT_EQ(at.StartX, 500);
+    EXPECT_EQ(at.message, "Lock Fails");
+  }
+}
+
+// Over the glide of several seeds, with a key at nearly every frame: every attempt stands
+// on a position the glide reaches and shows what its position and hide flag decide; the
+// first success ends the game and its position lies in 212..404.
+TEST(Lockon, AttemptsFollowPositionAndHide) {
+  std::set<long> outside_seen;
+  std::set<std::string> messages_seen;
+  for (int seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const auto run = harness::run_vantu6(dense_keys(2500, 12000, 9), args(seed));
+    const auto a = attempts(run);
+    ASSERT_FALSE(a.empty()) << run.err;
+    for (std::size_t n = 0; n < a.size(); n++) {
+      const auto& at = a[n];
+      EXPECT_EQ(((at.StartX % 6) + 6) % 6, 2) << "StartX " << at.StartX;
+      EXPECT_GE(at.StartX, -4);
+      EXPECT_LE(at.StartX, 644);
+      EXPECT_EQ(at.message, expected_message(at.StartX, at.hide)) << "StartX " << at.StartX << " hide " << at.hide;
+      // Two attempts at one position with no frame between: the first cleared hide.
+      if (n > 0 && a[n - 1].StartX == at.StartX && a[n - 1].t == at.t) {
+        EXPECT_EQ(at.hide, 0);
+      }
+      if (at.message != "LOCKED") outside_seen.insert(at.StartX);
+      messages_seen.insert(at.message);
+    }
+    EXPECT_EQ(a.back().message, "LOCKED");
+    EXPECT_GE(a.back().StartX, 212);
+    EXPECT_LE(a.back().StartX, 404);
+    EXPECT_GT(shell_test::phase_t(run, "menu"), a.back().t) << "the menu follows the lock";
+  }
+  // 410 is reached and counts as outside.
+  EXPECT_TRUE(outside_seen.count(410));
+  EXPECT_TRUE(outside_seen.count(644));
+  EXPECT_TRUE(messages_seen.count("Lock Fails"));
+}
+
+// Keys typed while the lock, fire and explosion sequence plays wait for the main menu;
+// the ending takes only the key that started the lock.
+TEST(Lockon, KeysTypedDuringTheLockReachTheMenu) {
+  const std::string lead_in = dense_keys(2500, 12000, 9);
+  const auto first = harness::run_vantu6(lead_in, args(3));
+  const auto a = attempts(first);
+  ASSERT_FALSE(a.empty()) << first.err;
+  ASSERT_EQ(a.back().message, "LOCKED");
+  const long lock_ms = static_cast<long>(a.back().t);
+
+  // The same keys up to the lock, then Down and Enter while the cross-hair is drawn.
+  std::string script;
+  for (long t = 2500; t <= lock_ms; t += 9) script += std::to_string(t) + " a\n";
+  script += std::to_string(lock_ms + 500) + " Down\n" + std::to_string(lock_ms + 700) + " Enter\n";
+  const auto run = harness::run_vantu6(script, args(3));
+  const auto b = attempts(run);
+  ASSERT_FALSE(b.empty()) << run.err;
+  EXPECT_EQ(b.back().message, "LOCKED");
+  EXPECT_EQ(b.back().t, a.back().t) << "the replay should lock at the same moment";
+  EXPECT_EQ(shell_test::menu_results(run), (std::vector<long>{1}));
+  EXPECT_GT(shell_test::phase_t(run, "menu"), lock_ms + 3000) << "the sequence plays out before the menu";
+}
+
+// The explosion grows the saucer by random(20) + 8 per step, each step drawing its colour
+// with random(15) first; then random(15) + 1 picks the quote. Found in the tone trace and
+// checked against the generator.
+TEST(Lockon, ExplosionStepsAndQuoteFollowTheGenerator) {
+  for (int seed : {1, 5, 11}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const auto run = harness::run_vantu6(dense_keys(2500, 12000, 9), args(seed, {"--trace-tones", "--trace-text"}));
+    ASSERT_FALSE(harness::events(run, "attempt").empty()) << run.err;
+    // The explosion's tones: from the first 80 Hz after the lock to the silence after it.
+    std::vector<long> radii;
+    bool after_lock = false;
+    for (const auto& l : run.trace) {
+      const auto e = shell_test::ev(l);
+      if (e == "attempt" && harness::field(l, "message") == "LOCKED") after_lock = true;
+      if (!after_lock || e != "tone") continue;
+      const long hz = harness::num(l, "hz");
+      if (radii.empty() && hz != 80) continue;
+      if (!radii.empty() && hz == 0) break;
+      radii.push_back(hz);
+    }
+    ASSERT_GE(radii.size(), 30u);
+    EXPECT_LT(radii.back(), 1100);
+
+    // Find where in the generator's sequence the steps lie.
+    Generator g{static_cast<std::uint32_t>(seed)};
+    std::vector<int> raw(400000);
+    for (int& v : raw) v = g.rand();
+    long found = -1;
+    for (std::size_t n = 0; n + 2 * radii.size() + 1 < raw.size(); n++) {
+      bool match = true;
+      for (std::size_t j = 0; j + 1 < radii.size() && match; j++)
+        match = radii[j + 1] - radii[j] == scaled(raw[n + 2 * j + 1], 20) + 8;
+      if (match) {
+        found = static_cast<long>(n);
+        break;
+      }
+    }
+    ASSERT_GE(found, 0) << "explosion steps not found in the generator's sequence";
+    const std::size_t steps = radii.size();
+    // The last step passes 1100: it is the one whose tone ended the list.
+    EXPECT_GE(radii.back() + scaled(raw[found + 2 * steps - 1], 20) + 8, 1100);
+    const int k = scaled(raw[found + 2 * steps], 15) + 1;
+    const int last_color = scaled(raw[found + 2 * steps - 2], 15);
+
+    struct Quote { const char* s; int y; };
+    const Quote q = (k <= 2)   ? Quote{"It is just the beginning of a good day to die! - Ondo", 400}
+                    : (k <= 6) ? Quote{"Try you best to find out me - Ondo", 400}
+                    : (k == 9) ? Quote{"Vantu is the best series in this cool world - Ondo", 40}
+                               : Quote{"It is Vantu VI by Ondo !", 240};
+    const auto t = shell_test::texts(shell_test::in_phase(run, "lockon"));
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back().s, q.s) << "k = " << k;
+    EXPECT_EQ(t.back().x, 320);
+    EXPECT_EQ(t.back().y, q.y);
+    EXPECT_EQ(t.back().font, 1);
+    EXPECT_EQ(t.back().size, 3);
+    EXPECT_EQ(t.back().color, last_color) << "the quote keeps the last explosion colour";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// Start-up and the dispatch loop: the graphics error path, the order of the screens,
+// and what each menu result leads to.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "shell_test_util.h"
+
+namespace {
+
+std::vector<std::string> first_phases(const harness::Run& run, std::size_t n) {
+  auto p = harness::phases(run);
+  if (p.size() > n) p.resize(n);
+  return p;
+}
+
+// A stroked font that cannot be read makes initgraph fail: the error and the prompt go to
+// the text screen, one key is taken, and the program halts with status 1 before any screen.
+TEST(Startup, GraphicsErrorPrintsAndHalts) {
+  harness::RunSpec spec;
+  spec.script = "wait a\n";
+  spec.cwd = harness::scratch_dir();
+  // The current folder is searched first, so a broken font there is the one loaded.
+  shell_test::write_file(spec.cwd + "/rowmant.jhf", "this is not a font\n");
+  const auto run = harness::run_vantu6(spec);
+  EXPECT_EQ(run.status, 1) << run.err;
+  ASSERT_EQ(run.out.rfind("Graphics error: ", 0), 0u) << run.out;
+  const auto nl = run.out.find('\n');
+  ASSERT_NE(nl, std::string::npos);
+  EXPECT_GT(nl, std::string("Graphics error: ").size()) << "the error text should not be empty";
+  EXPECT_EQ(run.out.substr(nl + 1), "Press any key to halt:");
+  EXPECT_TRUE(harness::phases(run).empty()) << "no opening, menu or closing after the error";
+  EXPECT_EQ(harness::events(run, "key").size(), 1u);
+}
+
+TEST(Startup, OpeningThenMenuThenClosing) {
+  // Without a lock the lock-on game never ends: a key at nearly every frame brings one.
+  std::string script = "100 a\n";
+  for (long t = 2500; t <= 12000; t += 9) script += std::to_string(t) + " a\n";
+  script += "wait Esc\nwait Left\n";
+  const auto full = harness::run_vantu6(script, {"--seed", "2", "--max-ms", "60000"});
+  EXPECT_EQ(harness::phases(full),
+            (std::vector<std::string>{"opening", "lockon", "menu", "closing", "textmode", "end"}))
+      << full.err;
+  EXPECT_EQ(full.status, 0);
+}
+
+struct DispatchCase {
+  const char* name;
+  std::string script;
+  std::vector<std::string> phases;  // the first phases of the run
+};
+
+TEST(Startup, DispatchByMenuResult) {
+  const DispatchCase cases[] = {
+      {"quit", "wait Esc\nwait Left\n", {"menu", "closing", "textmode", "end"}},
+      {"x brings the menu back", "wait x\nwait Esc\nwait Left\n", {"menu", "menu", "closing", "textmode", "end"}},
+      {"about, then the menu over it", "wait Down Down Enter\nwait Esc\nwait Left\n",
+       {"menu", "about", "menu", "closing"}},
+      {"start a game", "wait Enter\n", {"menu", "stage_start"}},
+      {"Alt+F10 starts a game too", "wait Alt+F10\n", {"menu", "stage_start"}},
+  };
+  for (const auto& c : cases) {
+    const auto run = harness::run_vantu6(c.script, {"--skip-opening", "--seed", "1", "--max-ms", "5000"});
+    EXPECT_EQ(first_phases(run, c.phases.size()), c.phases) << c.name << "\n" << run.err;
+  }
+}
+
+// After a stage run, y or Y at the continue prompt starts another; anything else leads
+// back to the menu. The stage's q key ends a stage run without ending the program.
+TEST(Startup, ContinuePromptRunsAnotherStage) {
+  const struct {
+    const char* answer;
+    int stages;
+  } cases[] = {{"y", 2}, {"Y", 2}, {"n", 1}, {"Enter", 1}, {"Esc", 1}, {"Up", 1}};
+  for (const auto& c : cases) {
+    const std::string script = std::string("wait Enter\n+3000 q\nwait ") + c.answer +
+                               "\n+3000 q\nwait n\nwait Esc\nwait Left\n";
+    const auto run = harness::run_vantu6(script, {"--skip-opening", "--seed", "1", "--max-ms", "120000"});
+    int stages = 0;
+    for (const auto& p : harness::phases(run)) stages += p == "stage_start";
+    EXPECT_EQ(stages, c.stages) << "answer " << c.answer << "\n" << run.err;
+    EXPECT_EQ(harness::phases(run).back(), "end") << "answer " << c.answer;
+  }
+}
+
+}  // namespace
