@@ -30,6 +30,15 @@ std::uint64_t ScriptPlayer::next_due_ns() const {
   return UINT64_MAX;
 }
 
+void ScriptPlayer::for_each_unfired_snap(const std::function<void(const std::string&, int)>& fn) const {
+  if (script_ == nullptr) return;
+  for (std::size_t n = next_; n < script_->lines.size(); ++n) {
+    for (const ScriptItem& item : script_->lines[n].items) {
+      if (item.is_snap) fn(item.file, script_->lines[n].line_no);
+    }
+  }
+}
+
 void ScriptPlayer::fire(std::uint64_t now_ns, const SnapFn& snap) {
   const ScriptLine& line = script_->lines[next_];
   for (const ScriptItem& item : line.items) {

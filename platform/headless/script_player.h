@@ -28,6 +28,8 @@ class ScriptPlayer {
   bool fire_wait(std::uint64_t now_ns, const SnapFn& snap);
   bool next_is_wait() const;
   bool used_up() const;
+  // Calls fn(file, line number) for each snap:FILE of the lines not yet fired.
+  void for_each_unfired_snap(const std::function<void(const std::string&, int)>& fn) const;
 
  private:
   void fire(std::uint64_t now_ns, const SnapFn& snap);

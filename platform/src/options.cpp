@@ -47,7 +47,7 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
   app.add_flag("--trace-text", o.trace_text, "Add a text event for every outtextxy");
   app.add_option("--snap", snaps, "PNG of the screen at virtual time MS, or at the end (end:FILE); repeatable")
       ->type_name("MS:FILE")
-      ->take_all();
+      ->allow_extra_args(false);
   app.add_option("--wav", o.wav, "Write the speaker's sound as a 48 kHz WAV file (headless)")->type_name("FILE");
   app.add_option("--max-ms", max_ms, "Stop a headless run after N virtual milliseconds (exit status 3)")
       ->type_name("N");

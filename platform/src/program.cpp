@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "../headless/key_script.h"
+#include "key_script.h"
 #include "backend.h"
 #include "command_line.h"
 #include "output_path.h"
