@@ -220,6 +220,10 @@ void SpeakerSynth::render(float* out, std::size_t n) {
       step_[slot] = 0.0f;
       const double x = out_level_ + residual_[slot];
       residual_[slot] = 0.0f;
+      if (raw_level_) {
+        out[i] = static_cast<float>(x);
+        continue;
+      }
       // DC blocker: the speaker's standing level (gate on, output high) is not sound.
       double y = x - dc_x1_ + dc_r_ * dc_y1_;
       dc_x1_ = x;

@@ -52,6 +52,10 @@ class SpeakerSynth {
   // reader; it has no effect while the timeline keeps everything).
   void set_discard_consumed(bool discard) { discard_consumed_ = discard; }
 
+  // Tests and tools: output the band-limited speaker level itself (0 silent,
+  // 1 output high), without the DC blocker, band-pass or gain.
+  void set_raw_level(bool raw) { raw_level_ = raw; }
+
   // Number of waveform edges placed so far (diagnostics, benchmarks).
   std::uint64_t edges_rendered() const { return edges_; }
 
@@ -82,6 +86,7 @@ class SpeakerSynth {
   int rate_hz_;
   bool speaker_filter_;
   bool discard_consumed_ = false;
+  bool raw_level_ = false;
 
   double samples_per_ns_;
   double samples_per_count_;

@@ -66,6 +66,10 @@ std::int16_t to_pcm(float x) {
 }  // namespace
 
 bool write_wav(const std::string& path, std::uint64_t end_ns, std::string& error) {
+  if (path.empty()) {
+    error = "cannot write WAV file '': no file name";
+    return false;
+  }
   const auto frames = static_cast<std::uint64_t>(
       std::ceil(static_cast<double>(end_ns) * kRateHz / 1e9));
   if (frames * 2 > kMaxDataBytes) {
