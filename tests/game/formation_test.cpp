@@ -1,0 +1,228 @@
+// The UFO formation in play: its sweep by hits and direction, the hum, the hits
+// of rockets on the middle UFO, and the stage-won sequence.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "stage_frames.h"
+
+namespace {
+
+using stage_frames::Frame;
+
+const std::vector<std::string> kArgs = {"--skip-opening", "--seed", "7", "--trace-tones", "--trace-text"};
+
+float as_float(const Frame& f, const char* key) { return std::stof(harness::field(f.line, key)); }
+
+bool in_box(long obj_x, long obj_y, long px, long py) {
+  return std::labs(px - obj_x) <= 20 && std::labs(py - obj_y) <= 15;
+}
+
+// The tones that took effect between two frame ends.
+std::vector<long> tones_in(const harness::Run& run, const Frame& prev, const Frame& cur) {
+  std::vector<long> out;
+  for (const auto& line : stage_frames::events_between(run, "tone", prev.real("t"), cur.real("t"))) {
+    out.push_back(harness::num(line, "hz"));
+  }
+  return out;
+}
+
+// X three times, seconds apart (the stage start takes 1.7 s): the formation
+// flies at every hit count in turn, until a homing bomb may destroy the XIA.
+class FormationSweep : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    run_ = new harness::Run(harness::run_vantu6("wait Enter\n+3200 X\n+1500 X\n+1500 X\n+1500 X\n", kArgs));
+  }
+  static void TearDownTestSuite() { delete run_; }
+  static harness::Run* run_;
+};
+harness::Run* FormationSweep::run_ = nullptr;
+
+TEST_F(FormationSweep, MovesByHitCountAndDirection) {
+  ASSERT_EQ(run_->status, 0) << run_->err;
+  const auto fs = stage_frames::frames(*run_);
+  ASSERT_GT(fs.size(), 200u);
+  EXPECT_EQ(fs.front().get("x"), 60) << "from the start value 40, the first frame moves right";
+
+  // Per hit: the phase increment moving right and moving left.
+  struct Rule {
+    double right, left;
+  };
+  const Rule rules[] = {{0.5, 0.5}, {1.0, 1.2}, {0.5, 0.3}};
+  bool seen[4][2] = {};
+  for (std::size_t n = 1; n < fs.size(); ++n) {
+    const Frame& prev = fs[n - 1];
+    const Frame& cur = fs[n];
+    const long hit = cur.get("hit");
+    // The frame that destroys the XIA leaves the destruction's scratch in flag.
+    if (hit > 3 || cur.get("quit") == 1) break;
+    SCOPED_TRACE("frame " + std::to_string(cur.get("n")) + " hit " + std::to_string(hit));
+
+    // The altitude comes from the phase before this frame's increment.
+    const float phase = as_float(prev, "rand");
+    EXPECT_EQ(cur.get("y"), static_cast<long>(std::sin(static_cast<double>(phase)) * 30.0 + 80.0));
+
+    long expect_flag = prev.get("flag");
+    if (prev.get("x") > 640) expect_flag = 1;
+    if (prev.get("x") < 0) expect_flag = 0;
+    ASSERT_EQ(cur.get("flag"), expect_flag);
+    const int dir = expect_flag == 0 ? 1 : -1;
+    seen[hit][expect_flag] = true;
+
+    const long dx = cur.get("x") - prev.get("x");
+    const float got = as_float(cur, "rand");
+    if (hit < 3) {
+      EXPECT_EQ(dx, 20 * dir);
+      const double inc = expect_flag == 0 ? rules[hit].right : rules[hit].left;
+      EXPECT_EQ(got, static_cast<float>(static_cast<double>(phase) + inc));
+    } else {
+      EXPECT_GE(dx * dir, 0);
+      EXPECT_LE(dx * dir, 29);
+      bool one_of_ten = false;
+      for (int r = 0; r < 10; ++r) {
+        one_of_ten |= got == static_cast<float>(static_cast<double>(phase) + (r * 0.1 + 0.001));
+      }
+      EXPECT_TRUE(one_of_ten) << "phase " << phase << " -> " << got;
+    }
+    EXPECT_GE(cur.get("x"), -29);
+    EXPECT_LE(cur.get("x"), 669);
+  }
+  for (int hit = 0; hit <= 2; ++hit) {
+    EXPECT_TRUE(seen[hit][0] && seen[hit][1]) << "hit " << hit << " flown both ways";
+  }
+  EXPECT_TRUE(seen[3][0] || seen[3][1]) << "hit 3 flown";
+}
+
+TEST_F(FormationSweep, HumsOnlyAtTheBottomOfItsPath) {
+  const auto fs = stage_frames::frames(*run_);
+  int hums = 0;
+  // Before the first hit nothing else sounds in a frame.
+  for (std::size_t n = 1; n < fs.size() && fs[n].get("hit") == 0; ++n) {
+    const auto tones = tones_in(*run_, fs[n - 1], fs[n]);
+    if (fs[n].get("y") >= 109) {
+      ++hums;
+      ASSERT_FALSE(tones.empty());
+      EXPECT_EQ(tones.back(), 3000) << "frame " << fs[n].get("n");
+    } else {
+      for (long hz : tones) EXPECT_EQ(hz, 0) << "frame " << fs[n].get("n");
+    }
+  }
+  EXPECT_GT(hums, 0) << "the sweep reached the bottom of its path";
+}
+
+TEST(StageWon, FourthXShowsTheScoreAndTheNextStage) {
+  const auto run = harness::run_vantu6("wait Enter\n+500 X\n+30 X\n+30 X\n+30 X\n", kArgs);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto* run_ = &run;
+  const auto ph = harness::phases(*run_);
+  ASSERT_NE(std::find(ph.begin(), ph.end(), "stage_won"), ph.end());
+  const auto fs = stage_frames::frames(*run_);
+  EXPECT_EQ(fs.back().get("hit"), 4);
+  EXPECT_EQ(fs.back().get("egg_hit"), 0);
+
+  // No bomb was shot down: 4 * 4 * 1500, in light cyan on the score area.
+  double won_at = 0;
+  for (const auto& line : harness::events(*run_, "phase")) {
+    if (harness::field(line, "name") == "stage_won") won_at = std::stod(harness::field(line, "t"));
+  }
+  const auto texts = stage_frames::events_between(*run_, "text", won_at, 1e12);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(harness::field(texts[0], "s"), "24000");
+  EXPECT_EQ(harness::num(texts[0], "color"), 11);
+  EXPECT_EQ(harness::num(texts[0], "x"), 300);
+  EXPECT_EQ(harness::num(texts[0], "y"), 460);
+  EXPECT_EQ(harness::field(texts[1], "s"), "Stage Two");
+  EXPECT_EQ(harness::num(texts[1], "font"), 4);
+  EXPECT_EQ(harness::num(texts[1], "size"), 8);
+  EXPECT_EQ(harness::num(texts[1], "color"), 6);
+
+  int under = 0;
+  for (const auto& line : stage_frames::events_between(*run_, "console", won_at, 1e12)) {
+    if (harness::field(line, "text") == "Under Developing...\\u000a") ++under;
+  }
+  EXPECT_EQ(under, 60);
+}
+
+// F pressed again and again: rockets fly from the XIA at x 320 while the
+// formation sweeps past; only the middle UFO's box takes a hit.
+class RocketHits : public ::testing::Test {
+ protected:
+  // F at uneven times, the XIA stepping a little to and fro, so that the rockets
+  // meet the formation at many points of its sweep.
+  static std::string script(unsigned mix) {
+    std::string out = "wait Enter\n";
+    int moved = 0;
+    for (int n = 0; n < 400; ++n) {
+      mix = (mix * 1103515245u + 12345u) & 0x7fffffffu;
+      const unsigned pick = (mix >> 16) % 8;
+      if (pick == 0 && moved < 3) {
+        out += "+40 4\n";
+        ++moved;
+      } else if (pick == 1 && moved > -3) {
+        out += "+40 6\n";
+        --moved;
+      }
+      out += "+" + std::to_string(60 + (mix >> 8) % 300) + " F\n";
+    }
+    return out + "+100 q\n";
+  }
+};
+
+TEST_F(RocketHits, OnlyTheMiddleUfoIsHitAndEachRocketOnce) {
+  struct Look {
+    long body, outline, tone_hz;
+  };
+  const Look looks[] = {{8, 2, 0}, {6, 15, 80}, {4, 14, 40}, {9, 12, 200}};
+  int hits = 0, virtual_passes = 0;
+  for (unsigned mix = 1; mix <= 6 && hits < 4; ++mix) {
+  const auto run = harness::run_vantu6(script(mix), kArgs);
+  const auto* run_ = &run;
+  ASSERT_EQ(run_->status, 0) << run_->err;
+  const auto fs = stage_frames::frames(*run_);
+  ASSERT_GT(fs.size(), 100u);
+  for (std::size_t n = 1; n < fs.size(); ++n) {
+    const Frame& prev = fs[n - 1];
+    const Frame& cur = fs[n];
+    SCOPED_TRACE("frame " + std::to_string(cur.get("n")));
+    const long hit = cur.get("hit");
+    long px = 0, py = 0;
+    if (hit == prev.get("hit") + 1) {
+      ++hits;
+      // The rocket either stood still in the box or climbed its 25 pixels into it.
+      ASSERT_TRUE(prev.rocket(px, py));
+      EXPECT_TRUE(in_box(cur.get("x"), cur.get("y"), px, py) || in_box(cur.get("x"), cur.get("y"), px, py - 25))
+          << px << "," << py;
+      long ax = 0, ay = 0;
+      ASSERT_TRUE(cur.rocket(ax, ay));
+      EXPECT_EQ(ay, 0) << "the spent rocket moves to the top";
+      if (hit <= 3) {
+        EXPECT_EQ(cur.get("ufo_col1"), looks[hit].body);
+        EXPECT_EQ(cur.get("ufo_col2"), looks[hit].outline);
+        const auto tones = tones_in(*run_, prev, cur);
+        EXPECT_NE(std::find(tones.begin(), tones.end(), looks[hit].tone_hz), tones.end());
+      }
+      continue;
+    }
+    ASSERT_EQ(hit, prev.get("hit"));
+    if (hit <= 3) {
+      EXPECT_EQ(cur.get("ufo_col1"), looks[hit].body);
+      EXPECT_EQ(cur.get("ufo_col2"), looks[hit].outline);
+    }
+    if (!cur.rocket(px, py)) continue;
+    EXPECT_FALSE(in_box(cur.get("x"), cur.get("y"), px, py)) << "a rocket in the box hits at once";
+    if (in_box(cur.get("x") - 40, cur.get("y"), px, py) || in_box(cur.get("x") + 40, cur.get("y"), px, py)) {
+      ++virtual_passes;
+    }
+  }
+  }
+  EXPECT_GE(hits, 3) << "the runs scored rocket hits";
+  EXPECT_GT(virtual_passes, 0) << "a rocket went through a virtual image";
+}
+
+}  // namespace
