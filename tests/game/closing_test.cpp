@@ -99,8 +99,7 @@ TEST(Closing, BurstScrollsThenTextMode) {
   const auto console = shell_test::only(lines, "console");
   std::string all;
   for (const auto& l : console) all += harness::field(l, "text");
-  // The harness reads "\n" in a JSON string as the letter n.
-  EXPECT_EQ(all, std::string(80, 'n'));
+  EXPECT_EQ(all, std::string(80, '\n'));
   const auto names = harness::phases(run);
   ASSERT_GE(names.size(), 3u);
   EXPECT_EQ(names[names.size() - 3], "closing");
@@ -165,7 +164,9 @@ TEST(Closing, MissingFileMessage) {
     spec.args = {"--skip-opening", "--seed", "1"};
     spec.cwd = harness::scratch_dir();
     spec.copy_info_file = false;
-    if (folder) ASSERT_EQ(mkdir((spec.cwd + "/aboutond.txt").c_str(), 0755), 0);
+    if (folder) {
+      ASSERT_EQ(mkdir((spec.cwd + "/aboutond.txt").c_str(), 0755), 0);
+    }
     const auto run = harness::run_vantu6(spec);
     EXPECT_EQ(run.err.rfind(message, 0), 0u) << (folder ? "folder" : "missing") << ": " << run.err;
     EXPECT_TRUE(harness::events(run, "cprintf").empty());

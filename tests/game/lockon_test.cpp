@@ -83,7 +83,7 @@ TEST(Lockon, AttemptsFollowPositionAndHide) {
   std::set<std::string> messages_seen;
   for (int seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const auto run = harness::run_vantu6(dense_keys(2500, 12000, 9), args(seed));
+    const auto run = harness::run_vantu6(dense_keys(0, 12000, 9), args(seed));
     const auto a = attempts(run);
     ASSERT_FALSE(a.empty()) << run.err;
     for (std::size_t n = 0; n < a.size(); n++) {
@@ -92,8 +92,9 @@ TEST(Lockon, AttemptsFollowPositionAndHide) {
       EXPECT_GE(at.StartX, -4);
       EXPECT_LE(at.StartX, 644);
       EXPECT_EQ(at.message, expected_message(at.StartX, at.hide)) << "StartX " << at.StartX << " hide " << at.hide;
-      // Two attempts at one position with no frame between: the first cleared hide.
-      if (n > 0 && a[n - 1].StartX == at.StartX && a[n - 1].t == at.t) {
+      // A frame always moves the target, so two attempts at one position have no frame
+      // between them, and the first one cleared hide.
+      if (n > 0 && a[n - 1].StartX == at.StartX) {
         EXPECT_EQ(at.hide, 0);
       }
       if (at.message != "LOCKED") outside_seen.insert(at.StartX);
@@ -110,10 +111,104 @@ TEST(Lockon, AttemptsFollowPositionAndHide) {
   EXPECT_TRUE(messages_seen.count("Lock Fails"));
 }
 
+// The glide as the description fixes it: 6 pixels a frame from 500, turning past 640 and
+// below 0, one random(100) a frame with a hide below 2. With a key at every frame, the
+// first attempt after each frame must stand where this model puts the target.
+struct GlideFrame {
+  long StartX;
+  bool hide;
+};
+
+std::vector<GlideFrame> model_glide(int seed) {
+  Generator g{static_cast<std::uint32_t>(seed)};
+  std::vector<GlideFrame> out;
+  long x = 500;
+  int dir = 0;
+  for (int f = 0; f < 5000; f++) {
+    if (x > 640) dir = 1;
+    if (x < 0) dir = 0;
+    x += dir == 0 ? 6 : -6;
+    const bool hide = scaled(g.rand(), 100) < 2;
+    out.push_back({x, hide});
+    // Inside the window the game ends here: at once, or, when hidden, by the next key
+    // byte, which with keys this dense is already waiting (a hide lasts 151 ms).
+    if (x > 210 && x < 410) break;
+  }
+  return out;
+}
+
+TEST(Lockon, GlideAndHidesFollowTheGenerator) {
+  // 12: no hide before the lock; 1: hides on the way; 44: hidden on entering the window.
+  for (int seed : {1, 12, 44, 70}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const auto run = harness::run_vantu6(dense_keys(0, 12000, 9), args(seed));
+    auto a = attempts(run);
+    ASSERT_FALSE(a.empty()) << run.err;
+    // A frame always moves the target: the first attempt of each run of attempts at one
+    // position belongs to the frame just drawn. Attempts before the first frame stand at 500.
+    std::vector<Attempt> per_frame;
+    for (std::size_t n = 0; n < a.size(); n++) {
+      if (n > 0 && a[n].StartX == a[n - 1].StartX) continue;
+      per_frame.push_back(a[n]);
+    }
+    if (!per_frame.empty() && per_frame.front().StartX == 500) per_frame.erase(per_frame.begin());
+    const auto model = model_glide(seed);
+    ASSERT_EQ(per_frame.size(), model.size());
+    for (std::size_t n = 0; n < model.size(); n++) {
+      ASSERT_EQ(per_frame[n].StartX, model[n].StartX) << "frame " << n + 1;
+      ASSERT_EQ(per_frame[n].hide, model[n].hide ? 1 : 0) << "frame " << n + 1;
+    }
+    EXPECT_EQ(a.back().message, "LOCKED");
+    EXPECT_EQ(a.back().StartX, model.back().StartX);
+  }
+}
+
+// Hidden inside the window with an extended key: the first byte shows "HIDDEN!" and clears
+// the flag, the second locks at once at the same position.
+TEST(Lockon, ExtendedKeyWhileHiddenInsideLocksOnItsSecondByte) {
+  const auto run = harness::run_vantu6(dense_keys(0, 12000, 9, "Left"), args(44));
+  const auto a = attempts(run);
+  ASSERT_GE(a.size(), 2u) << run.err;
+  const auto& last = a[a.size() - 1];
+  const auto& before = a[a.size() - 2];
+  EXPECT_EQ(before.message, "HIDDEN!");
+  EXPECT_EQ(before.StartX, 404);
+  EXPECT_EQ(last.message, "LOCKED");
+  EXPECT_EQ(last.StartX, 404);
+  EXPECT_EQ(last.hide, 0);
+}
+
+// The target keeps the radius 81 that the regrow loop ends with: a lock after a hide shows
+// a target two pixels wider than a lock with no hide before it.
+TEST(Lockon, RadiusIs81AfterAHide) {
+  long width[2] = {0, 0};
+  const int seeds[2] = {12, 1};  // 12: no hide before the lock; 1: hides on the way
+  for (int n = 0; n < 2; n++) {
+    SCOPED_TRACE("seed " + std::to_string(seeds[n]));
+    const std::string keys = dense_keys(0, 12000, 9);
+    const auto first = harness::run_vantu6(keys, args(seeds[n]));
+    const auto a = attempts(first);
+    ASSERT_FALSE(a.empty()) << first.err;
+    ASSERT_EQ(a.back().message, "LOCKED");
+    // Halfway through the cross-hair, with the highlighted target on the screen.
+    const std::string at = std::to_string(static_cast<long>(a.back().t) + 600);
+    const auto run = harness::run_vantu6(keys, args(seeds[n], {"--snap", at + ":locked.png"}));
+    const auto pic = shell_test::read_png(run.dir + "/locked.png");
+    ASSERT_TRUE(pic.ok()) << run.err;
+    const int cx = static_cast<int>(a.back().StartX);
+    int left = cx, right = cx;
+    for (int x = cx; x >= 0 && pic.index(x, 350) != 0; x--) left = x;
+    for (int x = cx; x < 640 && pic.index(x, 350) != 0; x++) right = x;
+    EXPECT_EQ(pic.index(left, 350), 15) << "white outline";
+    width[n] = right - left;
+  }
+  EXPECT_EQ(width[1] - width[0], 2);
+}
+
 // Keys typed while the lock, fire and explosion sequence plays wait for the main menu;
 // the ending takes only the key that started the lock.
 TEST(Lockon, KeysTypedDuringTheLockReachTheMenu) {
-  const std::string lead_in = dense_keys(2500, 12000, 9);
+  const std::string lead_in = dense_keys(0, 12000, 9);
   const auto first = harness::run_vantu6(lead_in, args(3));
   const auto a = attempts(first);
   ASSERT_FALSE(a.empty()) << first.err;
@@ -122,7 +217,7 @@ TEST(Lockon, KeysTypedDuringTheLockReachTheMenu) {
 
   // The same keys up to the lock, then Down and Enter while the cross-hair is drawn.
   std::string script;
-  for (long t = 2500; t <= lock_ms; t += 9) script += std::to_string(t) + " a\n";
+  for (long t = 0; t <= lock_ms; t += 9) script += std::to_string(t) + " a\n";
   script += std::to_string(lock_ms + 500) + " Down\n" + std::to_string(lock_ms + 700) + " Enter\n";
   const auto run = harness::run_vantu6(script, args(3));
   const auto b = attempts(run);
@@ -139,7 +234,7 @@ TEST(Lockon, KeysTypedDuringTheLockReachTheMenu) {
 TEST(Lockon, ExplosionStepsAndQuoteFollowTheGenerator) {
   for (int seed : {1, 5, 11}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const auto run = harness::run_vantu6(dense_keys(2500, 12000, 9), args(seed, {"--trace-tones", "--trace-text"}));
+    const auto run = harness::run_vantu6(dense_keys(0, 12000, 9), args(seed, {"--trace-tones", "--trace-text"}));
     ASSERT_FALSE(harness::events(run, "attempt").empty()) << run.err;
     // The explosion's tones: from the first 80 Hz after the lock to the silence after it.
     std::vector<long> radii;
@@ -171,6 +266,8 @@ TEST(Lockon, ExplosionStepsAndQuoteFollowTheGenerator) {
       }
     }
     ASSERT_GE(found, 0) << "explosion steps not found in the generator's sequence";
+    // Before the explosion: one random(100) per frame of the glide and two draws per bullet hole.
+    EXPECT_EQ(found, static_cast<long>(model_glide(seed).size()) + 100);
     const std::size_t steps = radii.size();
     // The last step passes 1100: it is the one whose tone ended the list.
     EXPECT_GE(radii.back() + scaled(raw[found + 2 * steps - 1], 20) + 8, 1100);

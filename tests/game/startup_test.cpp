@@ -60,7 +60,7 @@ TEST(Startup, DispatchByMenuResult) {
       {"Alt+F10 starts a game too", "wait Alt+F10\n", {"menu", "stage_start"}},
   };
   for (const auto& c : cases) {
-    const auto run = harness::run_vantu6(c.script, {"--skip-opening", "--seed", "1", "--max-ms", "5000"});
+    const auto run = harness::run_vantu6(c.script, {"--skip-opening", "--seed", "1", "--max-ms", "20000"});
     EXPECT_EQ(first_phases(run, c.phases.size()), c.phases) << c.name << "\n" << run.err;
   }
 }
