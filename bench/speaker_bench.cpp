@@ -34,7 +34,7 @@ void BM_SoundCall(benchmark::State& state) {
 BENCHMARK(BM_SoundCall);
 
 // Renders `seconds` of the timeline; reports audio seconds per wall second.
-void render_seconds(benchmark::State& state, const SpeakerTimeline& timeline, double seconds) {
+void render_seconds(benchmark::State& state, SpeakerTimeline& timeline, double seconds) {
   std::vector<float> out(1024);
   const auto total = static_cast<std::size_t>(seconds * kRate);
   std::uint64_t edges = 0;

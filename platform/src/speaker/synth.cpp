@@ -94,7 +94,7 @@ void set_biquad(B& q, bool highpass, double f_hz, double rate_hz) {
 SpeakerSynth::SpeakerSynth(int rate_hz, bool speaker_filter)
     : SpeakerSynth(speaker_timeline(), rate_hz, speaker_filter) {}
 
-SpeakerSynth::SpeakerSynth(const SpeakerTimeline& timeline, int rate_hz, bool speaker_filter)
+SpeakerSynth::SpeakerSynth(SpeakerTimeline& timeline, int rate_hz, bool speaker_filter)
     : timeline_(timeline),
       rate_hz_(rate_hz > 0 ? rate_hz : 48000),
       speaker_filter_(speaker_filter),
@@ -119,12 +119,11 @@ std::uint64_t SpeakerSynth::position_ns() const {
 }
 
 bool SpeakerSynth::fetch_next_event() {
-  if (pending_pos_ < pending_.size()) return true;
   const std::uint64_t first = timeline_.copy(next_index_, kFetch, pending_);
   pending_pos_ = 0;
   next_index_ = first + pending_.size();
   if (discard_consumed_ && !pending_.empty())
-    const_cast<SpeakerTimeline&>(timeline_).discard_before(first);
+    timeline_.discard_before(first);
   return !pending_.empty();
 }
 
@@ -181,10 +180,18 @@ void SpeakerSynth::place_edge(double at_samples, int delta) {
 
 // Runs the timer and the events up to signal time limit_samples.
 void SpeakerSynth::advance_to(double limit_samples, bool place) {
+  // Ask the timeline for more at most once per call once it has run dry: the
+  // game thread shares its lock, and a steady tone has thousands of edges a second.
+  bool dry = false;
   for (;;) {
     const double edge = next_edge_samples();
     double event = kNever;
-    if (fetch_next_event()) {
+    bool have_event = pending_pos_ < pending_.size();
+    if (!have_event && !dry) {
+      have_event = fetch_next_event();
+      dry = !have_event;
+    }
+    if (have_event) {
       event = std::max(static_cast<double>(pending_[pending_pos_].t_ns) * samples_per_ns_,
                        horizon_samples_);
     }

@@ -26,7 +26,7 @@ class SpeakerSynth {
   // Reads the machine's speaker_timeline().
   explicit SpeakerSynth(int rate_hz = 48000, bool speaker_filter = true);
   // Reads the given timeline (tests, tools).
-  SpeakerSynth(const SpeakerTimeline& timeline, int rate_hz = 48000, bool speaker_filter = true);
+  SpeakerSynth(SpeakerTimeline& timeline, int rate_hz = 48000, bool speaker_filter = true);
 
   // Fills out with the next n samples. Sample i of the whole stream carries the
   // speaker's sound at virtual time (i - latency_samples()) / rate: rendering up
@@ -82,7 +82,7 @@ class SpeakerSynth {
   void place_edge(double at_samples, int delta);
   void advance_to(double limit_samples, bool place);
 
-  const SpeakerTimeline& timeline_;
+  SpeakerTimeline& timeline_;
   int rate_hz_;
   bool speaker_filter_;
   bool discard_consumed_ = false;
