@@ -16,10 +16,14 @@ namespace {
 termios saved_termios{};
 volatile std::sig_atomic_t raw_in_force = 0;
 volatile std::sig_atomic_t colour_set = 0;
+volatile std::sig_atomic_t colour_fd = STDOUT_FILENO;
 
 }  // namespace
 
-void terminal_note_colour_set() { colour_set = 1; }
+void terminal_note_colour_set(int fd) {
+  colour_fd = fd;
+  colour_set = 1;
+}
 bool terminal_colour_noted() { return colour_set != 0; }
 
 void terminal_restore() {
@@ -30,7 +34,7 @@ void terminal_restore() {
   }
   if (colour_set) {
     static const char reset[] = "\x1b[0m";
-    ssize_t ignored = ::write(STDOUT_FILENO, reset, sizeof reset - 1);
+    ssize_t ignored = ::write(colour_fd, reset, sizeof reset - 1);
     (void)ignored;
     colour_set = 0;
   }

@@ -19,8 +19,8 @@ int terminal_read_key();
 void terminal_restore();
 
 // The text screen tells the terminal layer that it wrote a colour sequence to
-// the terminal, so that terminal_restore resets the colour. Async-signal-safe.
-void terminal_note_colour_set();
+// the terminal on fd, so that terminal_restore resets the colour there.
+void terminal_note_colour_set(int fd);
 // Whether a colour has been noted since the last terminal_restore.
 bool terminal_colour_noted();
 

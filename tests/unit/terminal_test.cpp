@@ -214,7 +214,7 @@ TEST(Terminal, RestoreResetsAColourOnceAndIsOtherwiseSilent) {
   const int saved = ::dup(STDOUT_FILENO);
   ::dup2(out[1], STDOUT_FILENO);
   terminal_restore();  // nothing to undo
-  terminal_note_colour_set();
+  terminal_note_colour_set(STDOUT_FILENO);
   const bool noted = terminal_colour_noted();
   terminal_restore();
   terminal_restore();

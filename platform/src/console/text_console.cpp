@@ -34,7 +34,7 @@ int current_pen() {
 }
 
 // The terminal now draws in pen; a colour of our own must be reset at exit.
-void commit_pen(int pen) {
+void commit_pen(int pen, std::FILE* stream) {
   g_pen = pen;
   if (pen == kTerminalDefault) return;
   static bool hooked = false;
@@ -42,7 +42,7 @@ void commit_pen(int pen) {
     hooked = true;
     std::atexit(reset_colour_at_exit);
   }
-  terminal_note_colour_set();
+  terminal_note_colour_set(::fileno(stream));
 }
 
 // One byte on the model and, for a terminal, what makes it follow.
@@ -69,7 +69,7 @@ void text_console_print(std::FILE* stream, const char* text, std::size_t length)
     }
   }
   if (is_terminal(stream)) {
-    commit_pen(pen);
+    commit_pen(pen, stream);
     write_out(stream, out);
   } else {
     write_out(stream, std::string(text, length));
@@ -81,7 +81,7 @@ void text_console_put(std::uint8_t byte) {
   int pen = current_pen();
   put(byte, static_cast<std::uint8_t>(g_attr), pen, out);
   if (is_terminal(stdout)) {
-    commit_pen(pen);
+    commit_pen(pen, stdout);
     write_out(stdout, out);
   } else {
     write_out(stdout, std::string(1, static_cast<char>(byte)));
