@@ -225,4 +225,75 @@ TEST_F(RocketHits, OnlyTheMiddleUfoIsHitAndEachRocketOnce) {
   EXPECT_GT(virtual_passes, 0) << "a rocket went through a virtual image";
 }
 
+// X read in the very frame in which a rocket hits at hit 3: X makes it 4, the hit
+// step 5, and the stage is won with the score 5 * 5 * 1500 plus the bombs.
+TEST(HitFive, XAndARocketHitInOneFrame) {
+  // About one key mix in seven brings such a frame about before the stage ends.
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("key mix " + std::to_string(seed));
+    unsigned mix = seed;
+    // Three X at once, then F at uneven times with the XIA stepping to and fro.
+    std::vector<std::pair<double, std::string>> keys = {{2000, "X"}, {2030, "X"}, {2060, "X"}};
+    double t = 2100;
+    int moved = 0;
+    for (int n = 0; n < 150; ++n) {
+      mix = (mix * 1103515245u + 12345u) & 0x7fffffffu;
+      const unsigned pick = (mix >> 16) % 3;
+      if (pick == 0 && moved < 3) {
+        keys.push_back({t += 40, "4"});
+        ++moved;
+      } else if (pick == 1 && moved > -3) {
+        keys.push_back({t += 40, "6"});
+        --moved;
+      }
+      keys.push_back({t += 60 + (mix >> 8) % 60, "F"});
+    }
+    auto script_until = [&](double until_ms) {
+      std::string out = "wait Enter\n";
+      for (const auto& [at, key] : keys) {
+        if (at < until_ms) out += std::to_string(at) + " " + key + "\n";
+      }
+      return out;
+    };
+    const auto first = harness::run_vantu6(script_until(1e9) + "+100 q\n", kArgs);
+    const auto fs = stage_frames::frames(first);
+
+    // The frames in which the motion at hit 4 (steps of 20) would carry the
+    // middle UFO's box onto the climbing rocket, before any hit in the first run.
+    for (std::size_t n = 2; n < fs.size() && fs[n].get("hit") <= 3 && fs[n].get("quit") == 0; ++n) {
+      const Frame& prev = fs[n - 1];
+      long fx = 0, fy = 0;
+      if (prev.get("hit") != 3 || fs[n].get("hit") != 3) continue;
+      if (!prev.in_flight() || prev.get("fire_anim") != 0 || !prev.rocket(fx, fy)) continue;
+      if (fy <= 0) continue;
+      long dir = prev.get("flag") == 0 ? 1 : -1;
+      if (prev.get("x") > 640) dir = -1;
+      if (prev.get("x") < 0) dir = 1;
+      const long ux = prev.get("x") + 20 * dir, uy = fs[n].get("y");
+      if (!in_box(ux, uy, fx, fy) && !in_box(ux, uy, fx, fy - 25)) continue;
+      const std::string x_time = stage_frames::key_time_for(fs, n);
+      const double x_ms = std::stod(x_time);
+      bool clash = false;
+      for (const auto& [at, key] : keys) clash |= at >= fs[n - 2].real("t") && at < x_ms;
+      if (clash) continue;
+
+      const auto run = harness::run_vantu6(script_until(x_ms) + x_time + " X\n", kArgs);
+      ASSERT_EQ(run.status, 0) << run.err;
+      const auto won = stage_frames::frames(run);
+      ASSERT_EQ(stage_frames::frame_of_key(run, won, 'X', x_ms - 1), static_cast<long>(n));
+      ASSERT_EQ(won.size(), n + 1) << "the stage ends with that frame";
+      EXPECT_EQ(won[n].get("hit"), 5);
+      const auto ph = harness::phases(run);
+      EXPECT_NE(std::find(ph.begin(), ph.end(), "stage_won"), ph.end());
+      // Beyond the 16-bit range, the score shows its true value.
+      const long score = won[n].get("egg_hit") * 100 + 5 * 5 * 1500;
+      EXPECT_EQ(won[n].get("score"), score);
+      const auto texts = stage_frames::texts(run);
+      EXPECT_NE(std::find(texts.begin(), texts.end(), std::to_string(score)), texts.end());
+      return;
+    }
+  }
+  FAIL() << "no frame where X and a rocket hit could meet";
+}
+
 }  // namespace
