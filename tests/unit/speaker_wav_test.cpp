@@ -73,12 +73,13 @@ TEST_F(SpeakerWav, HeaderLengthAndTimingOfTheRun) {
   EXPECT_EQ(std::memcmp(b.data() + 36, "data", 4), 0);
   EXPECT_EQ(u32(b, 40), 144000u);
 
-  // Sample i is virtual time i / 48 kHz: the tone starts at sample 24000, give
-  // or take the band-limited step's half-width.
+  // Sample i is virtual time i / 48 kHz: the tone starts at sample 24000; the
+  // band-limited step's first ripples come a few samples early (were the
+  // synthesiser's 16-sample latency left in, they would come 12 samples late).
   auto sample = [&](std::size_t i) { return static_cast<std::int16_t>(u16(b, 44 + 2 * i)); };
   std::size_t first_sound = 0;
   while (first_sound < 72000 && std::abs(sample(first_sound)) < 2) ++first_sound;
-  EXPECT_NEAR(static_cast<double>(first_sound), 24000.0, 16.0);
+  EXPECT_NEAR(static_cast<double>(first_sound), 24000.0, 6.0);
   int loudest = 0;
   for (std::size_t i = 24000; i < 48000; ++i) loudest = std::max(loudest, std::abs(int{sample(i)}));
   EXPECT_GT(loudest, 3000);

@@ -109,8 +109,8 @@ class SpeakerSynth {
   std::uint64_t pos_ = 0;
   static constexpr std::size_t kRing = 1024;          // power of two > block + kTaps
   static constexpr std::size_t kBlock = 512;
-  std::vector<float> residual_;   // band-limited corrections, by output index mod kRing
-  std::vector<float> step_;       // level changes, by output index mod kRing
+  std::vector<float> residual_;   // the steps' band-limited rise, by output index mod kRing
+  std::vector<float> step_;       // level changes once a rise is complete, likewise
   double out_level_ = 0;
   double dc_x1_ = 0, dc_y1_ = 0, dc_r_ = 0.995;
   Biquad highpass_, lowpass_;
