@@ -1,0 +1,220 @@
+// Circles, arcs, ellipses, filled ellipses and pie slices. Each row of a shape is
+// found directly from its radii, so a saucer of radius 1100 costs only the rows and
+// columns that lie on the screen.
+#include "graphics/conics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "graphics/lines.h"
+
+namespace pc::machine {
+namespace {
+
+constexpr int kTrigOne = 1 << 14;
+
+// cos and sin of whole degrees, scaled by 2^14 and rounded, so that the angle tests
+// below are exact integer arithmetic.
+struct TrigTable {
+  std::array<std::int64_t, 360> cos_v{}, sin_v{};
+  TrigTable() {
+    for (int d = 0; d < 360; ++d) {
+      const double rad = d * 3.14159265358979323846 / 180.0;
+      cos_v[d] = std::llround(std::cos(rad) * kTrigOne);
+      sin_v[d] = std::llround(std::sin(rad) * kTrigOne);
+    }
+  }
+};
+
+const TrigTable& trig() {
+  static const TrigTable t;
+  return t;
+}
+
+int mod360(int deg) {
+  const int m = deg % 360;
+  return m < 0 ? m + 360 : m;
+}
+
+std::int64_t cross(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) { return ax * by - ay * bx; }
+
+// Rounded division for the end points of arcs: round(a / b), halves away from zero, b > 0.
+std::int64_t round_div(std::int64_t a, std::int64_t b) { return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b); }
+
+}  // namespace
+
+int ellipse_row_extent(int rx, int ry, int y) {
+  using i128 = __int128;
+  const i128 a = static_cast<i128>(2 * static_cast<std::int64_t>(rx) + 1) * (2 * static_cast<std::int64_t>(rx) + 1);
+  const i128 b = static_cast<i128>(2 * static_cast<std::int64_t>(ry) + 1) * (2 * static_cast<std::int64_t>(ry) + 1);
+  const i128 yy4 = static_cast<i128>(4) * y * y;
+  if (yy4 > b) return -1;
+  // Largest x with 4 x^2 b <= a (b - 4 y^2).
+  const i128 rhs = a * (b - yy4);
+  auto fits = [&](std::int64_t x) { return static_cast<i128>(4) * x * x * b <= rhs; };
+  std::int64_t x = static_cast<std::int64_t>(std::sqrt(static_cast<long double>(rhs) / (4.0L * static_cast<long double>(b))));
+  while (x > 0 && !fits(x)) --x;
+  while (fits(x + 1)) ++x;
+  return static_cast<int>(x);
+}
+
+Sweep::Sweep(int start_deg, int end_deg, int rx, int ry) {
+  const int s = mod360(start_deg);
+  const int e = mod360(end_deg);
+  const long long span = static_cast<long long>(end_deg) - start_deg;
+  full_ = span >= 360 || span <= -360 || (s == e && span != 0);
+  sweep_deg_ = (e - s + 360) % 360;
+  sx_ = trig().cos_v[s];
+  sy_ = trig().sin_v[s];
+  ex_ = trig().cos_v[e];
+  ey_ = trig().sin_v[e];
+  // Angles on an ellipse are taken on its circle before squashing: a pixel (x, y)
+  // is compared by (x * ry, y * rx).
+  scale_x_ = std::max(ry, 1);
+  scale_y_ = std::max(rx, 1);
+}
+
+bool Sweep::contains(int dx, int dy) const {
+  if (full_) return true;
+  const std::int64_t px = dx * scale_x_;
+  const std::int64_t py = -static_cast<std::int64_t>(dy) * scale_y_;  // y up for angles
+  const std::int64_t from_start = cross(sx_, sy_, px, py);
+  const std::int64_t to_end = cross(px, py, ex_, ey_);
+  if (sweep_deg_ == 0) return from_start == 0 && (sx_ * px + sy_ * py) > 0;
+  if (sweep_deg_ < 180) return from_start >= 0 && to_end >= 0;
+  if (sweep_deg_ == 180) return from_start >= 0;
+  return from_start >= 0 || to_end >= 0;
+}
+
+void Sweep::point_at(int deg, int rx, int ry, int& dx, int& dy) {
+  const int d = mod360(deg);
+  dx = static_cast<int>(round_div(static_cast<std::int64_t>(rx) * trig().cos_v[d], kTrigOne));
+  dy = -static_cast<int>(round_div(static_cast<std::int64_t>(ry) * trig().sin_v[d], kTrigOne));
+}
+
+void draw_conic_outline(Painter& p, int cx, int cy, int rx, int ry, const Sweep& sweep, int colour) {
+  if (rx < 0 || ry < 0) return;
+  // Only the rows y (0..ry) whose mirror images cy - y or cy + y are on the screen.
+  const std::int64_t lo_a = static_cast<std::int64_t>(cy) - (kScreenHeight - 1);  // cy - y <= 479
+  const std::int64_t hi_a = cy;                                                  // cy - y >= 0
+  const std::int64_t lo_b = -static_cast<std::int64_t>(cy);                      // cy + y >= 0
+  const std::int64_t hi_b = static_cast<std::int64_t>(kScreenHeight - 1) - cy;   // cy + y <= 479
+  // One pixel of the first quadrant's shape mirrored to one side (sx = +1 right,
+  // -1 left) and both halves; the axes' pixels are not drawn twice.
+  auto plot = [&](int x, int y, int sx) {
+    for (int sy = 1; sy >= -1; sy -= 2) {
+      if (sy < 0 && y == 0) continue;
+      const int dx = sx * x, dy = sy * y;
+      const std::int64_t py = static_cast<std::int64_t>(cy) + dy;
+      if (py < 0 || py >= kScreenHeight) continue;
+      if (sweep.contains(dx, dy)) p.pixel(cx + dx, static_cast<int>(py), colour);
+    }
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::int64_t lo = std::max<std::int64_t>(0, pass == 0 ? lo_a : std::max(lo_b, hi_a + 1));
+    const std::int64_t hi = std::min<std::int64_t>(ry, pass == 0 ? hi_a : hi_b);
+    // The second pass covers rows that only the lower half shows, so no row is drawn twice.
+    for (std::int64_t y = lo; y <= hi; ++y) {
+      const int yi = static_cast<int>(y);
+      const int x_to = ellipse_row_extent(rx, ry, yi);
+      int x_from = yi == ry ? 0 : ellipse_row_extent(rx, ry, yi + 1) + 1;
+      x_from = std::min(x_from, x_to);
+      // Only the columns that put each mirror image on the screen.
+      const std::int64_t r0 = std::max<std::int64_t>(x_from, -static_cast<std::int64_t>(cx));
+      const std::int64_t r1 = std::min<std::int64_t>(x_to, kScreenWidth - 1 - static_cast<std::int64_t>(cx));
+      for (std::int64_t x = r0; x <= r1; ++x) plot(static_cast<int>(x), yi, 1);
+      const std::int64_t l0 = std::max<std::int64_t>({x_from, static_cast<std::int64_t>(cx) - (kScreenWidth - 1), 1});
+      const std::int64_t l1 = std::min<std::int64_t>(x_to, cx);
+      for (std::int64_t x = l0; x <= l1; ++x) plot(static_cast<int>(x), yi, -1);
+    }
+  }
+}
+
+void draw_conic(Painter& p, int cx, int cy, int rx, int ry, int start_deg, int end_deg, int colour, int thickness) {
+  const int half = thickness >= 3 ? 1 : 0;
+  for (int o = -half; o <= half; ++o) {
+    const int r1 = rx + o, r2 = ry + o;
+    if (r1 < 0 || r2 < 0) continue;
+    draw_conic_outline(p, cx, cy, r1, r2, Sweep(start_deg, end_deg, r1, r2), colour);
+  }
+}
+
+void fill_conic(Painter& p, int cx, int cy, int rx, int ry, const Sweep& sweep, int colour) {
+  if (rx < 0 || ry < 0) return;
+  const std::int64_t top = std::max<std::int64_t>(static_cast<std::int64_t>(cy) - ry, 0);
+  const std::int64_t bottom = std::min<std::int64_t>(static_cast<std::int64_t>(cy) + ry, kScreenHeight - 1);
+  for (std::int64_t row = top; row <= bottom; ++row) {
+    const int dy = static_cast<int>(row - cy);
+    const int ext = ellipse_row_extent(rx, ry, std::abs(dy));
+    const std::int64_t x0 = std::max<std::int64_t>(static_cast<std::int64_t>(cx) - ext, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(static_cast<std::int64_t>(cx) + ext, kScreenWidth - 1);
+    if (x0 > x1) continue;
+    if (sweep.full()) {
+      p.span(static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(row), colour);
+      continue;
+    }
+    // A slice: the row's runs of pixels inside the sweep.
+    std::int64_t run = -1;
+    for (std::int64_t x = x0; x <= x1 + 1; ++x) {
+      const bool in = x <= x1 && sweep.contains(static_cast<int>(x - cx), dy);
+      if (in && run < 0) run = x;
+      if (!in && run >= 0) {
+        p.span(static_cast<int>(run), static_cast<int>(x - 1), static_cast<int>(row), colour);
+        run = -1;
+      }
+    }
+  }
+}
+
+}  // namespace pc::machine
+
+namespace pc {
+
+void circle(int x, int y, int radius) {
+  machine::Painter p;
+  const machine::DrawState& d = machine::draw_state();
+  machine::draw_conic(p, x, y, radius, radius, 0, 360, d.color, d.thickness);
+  p.finish();
+}
+
+void arc(int x, int y, int stangle, int endangle, int radius) {
+  machine::Painter p;
+  const machine::DrawState& d = machine::draw_state();
+  machine::draw_conic(p, x, y, radius, radius, stangle, endangle, d.color, d.thickness);
+  p.finish();
+}
+
+void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+  machine::Painter p;
+  const machine::DrawState& d = machine::draw_state();
+  machine::draw_conic(p, x, y, xradius, yradius, stangle, endangle, d.color, d.thickness);
+  p.finish();
+}
+
+void fillellipse(int x, int y, int xradius, int yradius) {
+  machine::Painter p;
+  const machine::DrawState& d = machine::draw_state();
+  machine::fill_conic(p, x, y, xradius, yradius, machine::Sweep(0, 360, xradius, yradius), machine::fill_colour());
+  machine::draw_conic(p, x, y, xradius, yradius, 0, 360, d.color, d.thickness);
+  p.finish();
+}
+
+void pieslice(int x, int y, int stangle, int endangle, int radius) {
+  machine::Painter p;
+  const machine::DrawState& d = machine::draw_state();
+  const machine::Sweep sweep(stangle, endangle, radius, radius);
+  machine::fill_conic(p, x, y, radius, radius, sweep, machine::fill_colour());
+  machine::draw_conic(p, x, y, radius, radius, stangle, endangle, d.color, d.thickness);
+  if (!sweep.full()) {
+    // The two straight sides of the slice, solid at the thickness in force.
+    int dx = 0, dy = 0;
+    machine::Sweep::point_at(stangle, radius, radius, dx, dy);
+    machine::draw_line(p, x, y, x + dx, y + dy, d.color, 0xFFFF, d.thickness);
+    machine::Sweep::point_at(endangle, radius, radius, dx, dy);
+    machine::draw_line(p, x, y, x + dx, y + dy, d.color, 0xFFFF, d.thickness);
+  }
+  p.finish();
+}
+
+}  // namespace pc

@@ -1,0 +1,50 @@
+// The painter: every pixel a drawing call writes goes through it, clipped at the
+// screen edges and counted, so that the call can be charged its modelled cost.
+#pragma once
+
+#include <cstdint>
+
+#include "screen.h"
+
+namespace pc::machine {
+
+class Painter {
+ public:
+  Painter() : screen_(screen()) {}
+
+  // One isolated pixel of a line or outline; off-screen pixels are skipped and cost nothing.
+  void pixel(int x, int y, int colour) {
+    if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+    screen_.set(x, y, colour);
+    ++pixels_;
+  }
+
+  // A solid horizontal run from x0 to x1 inclusive (either order), clipped to the screen.
+  void span(int x0, int x1, int y, int colour);
+
+  // Extra drawing calls made on the game's behalf (each stroke of stroked text).
+  void add_calls(std::int64_t n) { calls_ += n; }
+
+  std::int64_t pixels() const { return pixels_; }
+  std::int64_t spans() const { return spans_; }
+  std::int64_t span_bytes() const { return span_bytes_; }
+
+  // The cost of what was drawn, in microseconds, under the profile in force.
+  double cost_us() const;
+
+  // Ends the drawing call: marks the screen changed when anything was written and
+  // spends the call's cost on the virtual clock (which may end the run).
+  void finish();
+
+ private:
+  Screen& screen_;
+  std::int64_t calls_ = 1;
+  std::int64_t pixels_ = 0;
+  std::int64_t spans_ = 0;
+  std::int64_t span_bytes_ = 0;
+};
+
+// The colour a fill writes: an empty fill writes colour 0.
+int fill_colour();
+
+}  // namespace pc::machine

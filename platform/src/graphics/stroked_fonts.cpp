@@ -1,0 +1,131 @@
+// The stroked fonts: the Hershey faces standing in for the game's seven stroked
+// fonts, their search path and their size ladder.
+#include "graphics/stroked_fonts.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace pc::machine {
+namespace {
+
+struct FontSpec {
+  int font;
+  const char* file;
+  // Pixels per font unit at size 1. Chosen so that every text the game draws in the
+  // font fits where the game puts it: the tightest are "Rockets Reloaded!" (complex 1)
+  // in the 120-pixel box at the foot of the screen, the stage headings (sans-serif 1)
+  // between x 10 and 240, the about screen (triplex script 2) and the quotes and
+  // messages (triplex 1 and 3) within 640 pixels, "X-Investigation" (bold 5) and
+  // "Shooting Series" (gothic 8) across the screen, and the sight "< + >" (european 8)
+  // about as wide as the lock window's 200 pixels.
+  double unit_px;
+};
+
+constexpr FontSpec kFonts[] = {
+    {1, "rowmant.jhf", 0.39},    // triplex
+    {3, "futural.jhf", 0.50},    // sans-serif
+    {4, "gothiceng.jhf", 0.63},  // gothic
+    {7, "scriptc.jhf", 0.62},    // triplex script
+    {8, "rowmand.jhf", 0.38},    // complex
+    {9, "futuram.jhf", 0.47},    // european
+    {10, "timesrb.jhf", 0.90},   // bold
+};
+
+// Magnification of each size relative to size 1: larger sizes grow less than in
+// proportion, so that size 1 stays readable and size 8 still fits the screen.
+constexpr double kSizeLadder[10] = {1.0, 1.33, 1.67, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0};
+
+std::map<int, std::shared_ptr<const HersheyFont>>& loaded() {
+  static std::map<int, std::shared_ptr<const HersheyFont>> fonts;
+  return fonts;
+}
+
+std::optional<std::vector<std::string>>& override_dirs() {
+  static std::optional<std::vector<std::string>> dirs;
+  return dirs;
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> search_dirs() {
+  std::vector<std::string> dirs{"."};
+  if (override_dirs()) {
+    dirs.insert(dirs.end(), override_dirs()->begin(), override_dirs()->end());
+    return dirs;
+  }
+  if (const char* env = std::getenv("VANTU_FONT_DIR"); env && *env) dirs.emplace_back(env);
+#ifdef VANTU_SYSTEM_FONT_DIR
+  dirs.emplace_back(VANTU_SYSTEM_FONT_DIR);
+#endif
+  return dirs;
+}
+
+}  // namespace
+
+const char* stroked_font_file(int font) {
+  for (const FontSpec& f : kFonts)
+    if (f.font == font) return f.file;
+  return nullptr;
+}
+
+bool load_stroked_fonts(std::string& failed_file, std::string& reason) {
+  const std::vector<std::string> dirs = search_dirs();
+  std::map<int, std::shared_ptr<const HersheyFont>> fonts;
+  for (const FontSpec& f : kFonts) {
+    std::string path;
+    for (const std::string& d : dirs) {
+      const std::string candidate = d + "/" + f.file;
+      if (exists(candidate)) {
+        path = candidate;
+        break;
+      }
+    }
+    if (path.empty()) {
+      failed_file = f.file;
+      reason = "not found";
+      return false;
+    }
+    // The first file found is the one used: a damaged copy in the current directory is
+    // an error, not a reason to look further.
+    std::string error;
+    auto font = load_jhf(path, error);
+    if (!font) {
+      failed_file = path;
+      reason = error;
+      return false;
+    }
+    fonts[f.font] = std::make_shared<const HersheyFont>(std::move(*font));
+  }
+  loaded() = std::move(fonts);
+  return true;
+}
+
+const HersheyFont* stroked_font(int font) {
+  auto it = loaded().find(font);
+  return it == loaded().end() ? nullptr : it->second.get();
+}
+
+double stroked_scale(int font, int size) {
+  double unit = 0.4;
+  for (const FontSpec& f : kFonts)
+    if (f.font == font) unit = f.unit_px;
+  const int s = std::clamp(size, 1, 10);
+  return unit * kSizeLadder[s - 1];
+}
+
+void set_font_search_dirs(const std::vector<std::string>* dirs) {
+  if (dirs)
+    override_dirs() = *dirs;
+  else
+    override_dirs().reset();
+}
+
+}  // namespace pc::machine

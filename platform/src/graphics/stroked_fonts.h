@@ -1,0 +1,29 @@
+// The stroked fonts of the graphics mode: which Hershey file gives each font
+// number, where the files are looked for, and how large each size draws.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "graphics/hershey.h"
+
+namespace pc::machine {
+
+// The file that holds a stroked font, or null for font 0 and unknown numbers.
+const char* stroked_font_file(int font);
+
+// Loads every stroked font, looking in the current directory first, then in
+// $VANTU_FONT_DIR when set, then in the system's Hershey font folder. False with the
+// failing file's name (missing) or path and reason (unreadable, malformed).
+bool load_stroked_fonts(std::string& failed_file, std::string& reason);
+
+// The loaded font for a number; null before loading or for font 0 and unknown numbers.
+const HersheyFont* stroked_font(int font);
+
+// Pixels per font unit for a font at a size (1..10; others are taken to the nearest).
+double stroked_scale(int font, int size);
+
+// Replaces the folders searched after the current directory (tests); null restores them.
+void set_font_search_dirs(const std::vector<std::string>* dirs);
+
+}  // namespace pc::machine

@@ -1,0 +1,144 @@
+// outtextxy: the 8 x 8 bitmap font magnified by the size, or a stroked font drawn
+// as lines, placed by the justification in force.
+#include "graphics/text.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "bitmap_fonts.h"
+#include "graphics/lines.h"
+#include "graphics/painter.h"
+#include "graphics/stroked_fonts.h"
+#include "platform/graphics.h"
+#include "platform/trace.h"
+#include "trace_writer.h"
+
+namespace pc::machine {
+namespace {
+
+// Hershey capitals stand from -12 (top) to +9 (baseline): 21 units high.
+constexpr int kCapTop = -12;
+constexpr int kBaseline = 9;
+constexpr int kCapHeight = kBaseline - kCapTop;
+
+double justify_fraction(int just) { return just == 1 ? 0.5 : (just == 2 ? 1.0 : 0.0); }
+
+int round_px(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+int stroked_units(const HersheyFont& font, const char* text) {
+  int units = 0;
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
+    if (const HersheyGlyph* g = font.glyph(*c)) units += g->right - g->left;
+  return units;
+}
+
+void draw_bitmap_text(Painter& p, int x, int y, const char* text, const DrawState& d) {
+  const int n = d.charsize < 1 ? 1 : d.charsize;
+  const int cell = 8 * n;
+  const int width = cell * static_cast<int>(std::strlen(text));
+  // Left/centre/right of the text's width; top/centre/bottom of its cell height.
+  const int x0 = x - (d.hjust == 1 ? width / 2 : d.hjust == 2 ? width : 0);
+  const int y0 = y - (d.vjust == 1 ? cell / 2 : d.vjust == 0 ? cell : 0);
+  int cx = x0;
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c, cx += cell) {
+    if (cx >= kScreenWidth || cx + cell <= 0) continue;
+    const std::uint8_t* rows = glyph8x8(*c);
+    for (int r = 0; r < 8; ++r) {
+      const unsigned bits = rows[r];
+      for (int b = 0; b < 8;) {
+        if (!(bits & (0x80u >> b))) {
+          ++b;
+          continue;
+        }
+        int e = b;
+        while (e < 8 && (bits & (0x80u >> e))) ++e;
+        // A run of set bits becomes one span per magnified row.
+        for (int k = 0; k < n; ++k) p.span(cx + b * n, cx + e * n - 1, y0 + r * n + k, d.color);
+        b = e;
+      }
+    }
+  }
+}
+
+void draw_stroked_text(Painter& p, int x, int y, const char* text, const DrawState& d, const HersheyFont& font) {
+  const double s = stroked_scale(d.font, d.charsize);
+  const int units = stroked_units(font, text);
+  // Pen position in font units from the left end of the text, then to pixels: the
+  // horizontal anchor is a fraction of the advance width, the vertical one of the
+  // capital height above the baseline.
+  const double origin_x = x - justify_fraction(d.hjust) * units * s;
+  const double baseline_y = y + (d.vjust == 1 ? 0.5 : d.vjust == 2 ? 1.0 : 0.0) * kCapHeight * s;
+  int pen = 0;
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+    const HersheyGlyph* g = font.glyph(*c);
+    if (!g) continue;  // a character the font lacks draws nothing and takes no room
+    for (const auto& stroke : g->strokes) {
+      auto to_px = [&](const HersheyPoint& pt, int& px, int& py) {
+        px = round_px(origin_x + (pen + pt.x - g->left) * s);
+        py = round_px(baseline_y + (pt.y - kBaseline) * s);
+      };
+      int x0 = 0, y0 = 0;
+      to_px(stroke[0], x0, y0);
+      if (stroke.size() == 1) {
+        p.add_calls(1);
+        draw_line(p, x0, y0, x0, y0, d.color, 0xFFFF, 1);
+      }
+      for (std::size_t k = 1; k < stroke.size(); ++k) {
+        int x1 = 0, y1 = 0;
+        to_px(stroke[k], x1, y1);
+        // Each stroke is a line of its own on the modelled machine, solid and thin
+        // whatever line style is in force.
+        p.add_calls(1);
+        draw_line(p, x0, y0, x1, y1, d.color, 0xFFFF, 1);
+        x0 = x1;
+        y0 = y1;
+      }
+    }
+    pen += g->right - g->left;
+  }
+}
+
+}  // namespace
+
+TextBox text_box(const char* text) {
+  const DrawState& d = draw_state();
+  if (!text) return {0, 0};
+  if (d.font == 0) {
+    const int cell = 8 * (d.charsize < 1 ? 1 : d.charsize);
+    return {cell * static_cast<int>(std::strlen(text)), cell};
+  }
+  const HersheyFont* font = stroked_font(d.font);
+  if (!font) return {0, 0};
+  const double s = stroked_scale(d.font, d.charsize);
+  return {round_px(stroked_units(*font, text) * s), round_px(kCapHeight * s)};
+}
+
+}  // namespace pc::machine
+
+namespace pc {
+
+void outtextxy(int x, int y, const char* textstring) {
+  if (!textstring) return;
+  const machine::DrawState& d = machine::draw_state();
+  if (machine::trace_on() && machine::trace_settings().text) {
+    pc::TraceEvent("text")
+        .str("s", textstring)
+        .num("x", x)
+        .num("y", y)
+        .num("color", d.color)
+        .num("font", d.font)
+        .num("size", d.charsize)
+        .num("hjust", d.hjust)
+        .num("vjust", d.vjust)
+        .emit();
+  }
+  machine::Painter p;
+  if (d.font == 0) {
+    machine::draw_bitmap_text(p, x, y, textstring, d);
+  } else if (const machine::HersheyFont* font = machine::stroked_font(d.font)) {
+    machine::draw_stroked_text(p, x, y, textstring, d, *font);
+  }
+  p.finish();
+}
+
+}  // namespace pc

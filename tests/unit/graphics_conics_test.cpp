@@ -1,0 +1,249 @@
+// Circles, arcs, ellipses, filled ellipses and pie slices: the pixel shapes, the
+// angle ranges, thickness, fill and outline colours, and clipping of huge radii.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "graphics_picture.h"
+
+namespace {
+
+using graphics_test::colours;
+using graphics_test::count_lit;
+using graphics_test::fresh_graphics;
+using graphics_test::picture;
+using namespace pc;
+
+class Conics : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(fresh_graphics(), grOk); }
+};
+
+// The lit pixels' bounding box.
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+Box lit_box() {
+  Box b;
+  const auto& s = machine::screen();
+  for (int y = 0; y < machine::kScreenHeight; ++y)
+    for (int x = 0; x < machine::kScreenWidth; ++x)
+      if (s.at(x, y)) {
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+      }
+  return b;
+}
+
+TEST_F(Conics, CirclesOfTheBombEyesAntennaBallsAndBursts) {
+  circle(10, 10, 1);
+  circle(20, 10, 2);
+  EXPECT_EQ(picture(9, 8, 14, 5),
+            "..........###.\n"
+            "###......#...#\n"
+            "#.#......#...#\n"
+            "###......#...#\n"
+            "..........###.\n");
+  cleardevice();
+  circle(50, 50, 8);
+  EXPECT_EQ(picture(42, 42, 17, 17),
+            "......#####......\n"
+            "....##.....##....\n"
+            "..##.........##..\n"
+            "..#...........#..\n"
+            ".#.............#.\n"
+            ".#.............#.\n"
+            "#...............#\n"
+            "#...............#\n"
+            "#...............#\n"
+            "#...............#\n"
+            "#...............#\n"
+            ".#.............#.\n"
+            ".#.............#.\n"
+            "..#...........#..\n"
+            "..##.........##..\n"
+            "....##.....##....\n"
+            "......#####......\n");
+  cleardevice();
+  circle(5, 5, 0);
+  EXPECT_EQ(count_lit(), 1);
+}
+
+TEST_F(Conics, ArcFrom120To0RunsOnThrough360) {
+  // The debris of the XIA: 120 degrees (up and left) round through the bottom to 3 o'clock.
+  arc(20, 20, 120, 0, 4);
+  EXPECT_EQ(picture(16, 16, 9, 9),
+            ".........\n"
+            ".#.......\n"
+            "#........\n"
+            "#........\n"
+            "#.......#\n"
+            "#.......#\n"
+            "#.......#\n"
+            ".#.....#.\n"
+            "..#####..\n");
+}
+
+TEST_F(Conics, ArcsAreTheMatchingPartsOfTheWholeCircle) {
+  // The dome of the XIA (0 to 180) is the upper half of the circle; 230 to 310 is a
+  // short arc through the bottom point. Each arc is exactly a subset of the circle.
+  struct Case {
+    int start, end;
+    bool (*keep)(int dx, int dy);
+  } cases[] = {
+      {0, 180, [](int, int dy) { return dy <= 0; }},
+      {180, 360, [](int, int dy) { return dy >= 0; }},
+      {90, 270, [](int dx, int) { return dx <= 0; }},
+      {270, 90, [](int dx, int) { return dx >= 0; }},
+  };
+  const int r = 9;
+  circle(100, 100, r);
+  const std::string whole = picture(100 - r, 100 - r, 2 * r + 1, 2 * r + 1);
+  for (const Case& c : cases) {
+    cleardevice();
+    arc(100, 100, c.start, c.end, r);
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        const bool on_circle = whole[(dy + r) * (2 * r + 2) + dx + r] == '#';
+        EXPECT_EQ(machine::screen().at(100 + dx, 100 + dy) != 0, on_circle && c.keep(dx, dy))
+            << c.start << ".." << c.end << " at " << dx << "," << dy;
+      }
+  }
+  cleardevice();
+  arc(100, 100, 230, 310, 9);
+  const Box b = lit_box();
+  EXPECT_EQ(b.bottom, 109);
+  EXPECT_NE(machine::screen().at(100, 109), 0);
+  EXPECT_GE(b.top, 100 + 5);  // sin 50 degrees of 9 is about 6.9 below the centre
+  EXPECT_LE(b.right - 100, 6);
+  EXPECT_LE(100 - b.left, 6);
+}
+
+TEST_F(Conics, UfoRimIsTheLowerHalfOfItsEllipseSaggingToTheCentreBelow) {
+  // ellipse at (x, y - 4) from 190 to 357 degrees, radii 20 x 6: the rim across the body.
+  const int x = 200, y = 100;
+  ellipse(x, y - 4, 190, 357, 20, 6);
+  const Box b = lit_box();
+  EXPECT_EQ(b.bottom, y + 2);
+  EXPECT_NE(machine::screen().at(x, y + 2), 0);
+  EXPECT_GT(b.top, y - 4);  // nothing on or above the centre row: both ends lie just below it
+  EXPECT_GE(b.left, x - 20);
+  EXPECT_LE(b.right, x + 20);
+  EXPECT_GE(b.right - x, 18);
+  EXPECT_GE(x - b.left, 18);
+}
+
+TEST_F(Conics, FillellipseFillsWithTheFillStyleThenOutlinesInTheColour) {
+  setcolor(RED);
+  setfillstyle(SOLID_FILL, CYAN);
+  fillellipse(10, 10, 3, 2);
+  EXPECT_EQ(colours(6, 7, 9, 7),
+            ".........\n"
+            "..44444..\n"
+            ".4333334.\n"
+            ".4333334.\n"
+            ".4333334.\n"
+            "..44444..\n"
+            ".........\n");
+  // An empty fill writes colour 0 inside the outline.
+  setfillstyle(SOLID_FILL, WHITE);
+  bar3d(30, 0, 50, 20, 0, 0);
+  setfillstyle(EMPTY_FILL, WHITE);
+  fillellipse(40, 10, 3, 2);
+  EXPECT_EQ(colours(36, 7, 9, 7),
+            "FFFFFFFFF\n"
+            "FF44444FF\n"
+            "F4.....4F\n"
+            "F4.....4F\n"
+            "F4.....4F\n"
+            "FF44444FF\n"
+            "FFFFFFFFF\n");
+}
+
+TEST_F(Conics, ThickOutlinesAreThreeRings) {
+  for (int r : {1, 3, 8}) {
+    cleardevice();
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    circle(50, 50, r - 1);
+    circle(50, 50, r);
+    circle(50, 50, r + 1);
+    const std::string rings = picture(35, 35, 30, 30);
+    cleardevice();
+    setlinestyle(DOTTED_LINE, 0, THICK_WIDTH);  // circles ignore the dotted style
+    circle(50, 50, r);
+    EXPECT_EQ(picture(35, 35, 30, 30), rings) << r;
+  }
+}
+
+TEST_F(Conics, PiesliceFullCircleIsADiscThatTheSameCallInBlackErases) {
+  setcolor(YELLOW);
+  setfillstyle(SOLID_FILL, YELLOW);
+  pieslice(100, 100, 0, 360, 10);
+  circle(200, 100, 10);
+  // The disc covers its outline's circle and everything inside it.
+  for (int dy = -10; dy <= 10; ++dy)
+    for (int dx = -10; dx <= 10; ++dx) {
+      const bool on_circle = machine::screen().at(200 + dx, 100 + dy) != 0;
+      const int disc = machine::screen().at(100 + dx, 100 + dy);
+      if (on_circle) {
+        EXPECT_EQ(disc, YELLOW) << dx << "," << dy;
+      }
+    }
+  EXPECT_EQ(machine::screen().at(100, 100), YELLOW);
+  EXPECT_EQ(machine::screen().at(100, 89), 0);
+  cleardevice();
+  pieslice(100, 100, 0, 360, 19);
+  setcolor(BLACK);
+  setfillstyle(SOLID_FILL, BLACK);
+  pieslice(100, 100, 0, 360, 19);
+  EXPECT_EQ(count_lit(), 0);
+}
+
+TEST_F(Conics, PiesliceQuarterStaysInItsQuadrant) {
+  setcolor(WHITE);
+  setfillstyle(SOLID_FILL, GREEN);
+  pieslice(100, 100, 0, 90, 10);
+  const Box b = lit_box();
+  EXPECT_EQ(b.left, 100);
+  EXPECT_EQ(b.bottom, 100);
+  EXPECT_EQ(b.right, 110);
+  EXPECT_EQ(b.top, 90);
+  EXPECT_EQ(machine::screen().at(104, 96), GREEN);
+  EXPECT_EQ(machine::screen().at(105, 100), WHITE);  // the lower straight side
+  EXPECT_EQ(machine::screen().at(100, 95), WHITE);   // the left straight side
+}
+
+TEST_F(Conics, HugeSaucerIsClippedAndChargedForTheScreenOnly) {
+  // The lock-on target's saucer at radius 1100: the fill covers the whole screen.
+  setcolor(WHITE);
+  setfillstyle(SOLID_FILL, DARKGRAY);
+  const auto t0 = machine::now_ns();
+  fillellipse(320, 240, 1100, 1100 / 3 + 2);
+  ellipse(320, 240 - 16, 200, 340, 1100, 1100 / 3);
+  const double spent_ms = static_cast<double>(machine::now_ns() - t0) / 1e6;
+  int grey = 0;
+  for (auto p : machine::screen().pixels) grey += p == DARKGRAY;
+  // Both outlines and the lower arc (its lowest point at y 590) lie off the screen.
+  EXPECT_EQ(grey, 640 * 480);
+  // 480 spans of 80 bytes and the arc's visible pixels: far below a second.
+  EXPECT_LT(spent_ms, 50.0);
+  EXPECT_GT(spent_ms, 480 * (machine::costs().span_call_us + 80 * machine::costs().span_byte_us) / 1000.0);
+}
+
+TEST_F(Conics, CircleCentredFarOffScreenDrawsOnlyItsVisibleArc) {
+  circle(320, 1340, 1100);  // top of the circle at y 240
+  EXPECT_NE(machine::screen().at(320, 240), 0);
+  EXPECT_EQ(machine::screen().at(320, 239), 0);
+  // Near its top the circle is flatter than 45 degrees: one pixel in every column.
+  EXPECT_EQ(count_lit(), 640);
+  for (int x = 0; x < 640; x += 71) EXPECT_EQ(picture(x, 0, 1, 480).find('#') == picture(x, 0, 1, 480).rfind('#'), true) << x;
+  cleardevice();
+  circle(-5000, -5000, 100);
+  circle(30000, 200, 29000);
+  EXPECT_EQ(count_lit(), 0);
+}
+
+}  // namespace
