@@ -1,0 +1,195 @@
+// The program as a whole, run headless: the exit statuses and their messages, outputs
+// checked before the game starts, and the same script and seed giving the same run,
+// also when the keys come from a recording of an earlier run.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "harness.h"
+
+namespace {
+
+// Start a game, fire, move, quit the stage, decline to continue, leave by the closing.
+const char* kShortGame =
+    "wait Enter\n"
+    "+3000 F\n"
+    "+200 6 6 6\n"
+    "+300 f\n"
+    "+500 4 F\n"
+    "+3000 q\n"
+    "wait n\n"
+    "wait Esc\n";
+
+// The opening's lock-on game, a key every 250 ms until one locks (the target's hide
+// events follow the seed), then the menu's Esc and the closing.
+std::string lock_on_and_leave() {
+  std::string s = "3000 x\n";
+  for (int n = 0; n < 60; ++n) s += "+250 x\n";
+  return s + "wait Esc\n";
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+TEST(Program, UsageErrorsSayWhatIsWrongInOneLineAndExitWithTwo) {
+  struct Case {
+    std::string script;
+    std::vector<std::string> args;
+    std::string message;  // a part of the one line on stderr
+  };
+  const Case cases[] = {
+      {"0 x\n+100 Entr\n", {}, "keys.txt:2: unknown key 'Entr'"},
+      {"wait\n", {}, "keys.txt:1: no key after the time 'wait'"},
+      {"", {"--machine", "pentium"}, "one of: default, 486, slow, instant"},
+      {"", {"--seed", "x"}, "--seed"},
+      {"", {"--max-ms", "-1"}, "--max-ms"},
+      {"", {"--snap", "soon:a.png"}, "--snap"},
+      {"", {"--no-such-option"}, "--no-such-option"},
+      {"", {"--wav", "/nonexistent/out.wav"}, "/nonexistent/out.wav"},
+      {"", {"--snap", "end:/nonexistent/end.png"}, "/nonexistent/end.png"},
+      {"", {"--record", "/nonexistent/rec.txt"}, "/nonexistent/rec.txt"},
+      {"wait snap:/nonexistent/menu.png\n", {}, "keys.txt:1: cannot write the snapshot /nonexistent/menu.png"},
+  };
+  for (const Case& c : cases) {
+    const harness::Run run = harness::run_vantu6(c.script, c.args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    // The game never started: not one trace line.
+    EXPECT_TRUE(run.trace.empty()) << c.message;
+  }
+}
+
+TEST(Program, AnUnwritableTraceIsAUsageErrorAndNothingIsLeftBehind) {
+  const std::string dir = harness::scratch_dir();
+  const std::string keys = dir + "/keys.txt";
+  std::ofstream(keys) << "wait Esc\n";
+  const std::string rec = dir + "/rec.txt";
+  const std::string cmd = std::string(VANTU6_BINARY) + " --headless --input " + keys + " --record " + rec +
+                          " --trace /nonexistent/t.jsonl 2>" + dir + "/err.txt";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_NE(harness::read_file(dir + "/err.txt").find("/nonexistent/t.jsonl"), std::string::npos);
+  EXPECT_FALSE(exists(rec));
+}
+
+TEST(Program, HelpAndVersionAnswerAndExitWithZero) {
+  const harness::Run version = harness::run_vantu6("", {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("vantu6 ", 0), 0u) << version.out;
+  const harness::Run help = harness::run_vantu6("", {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--headless", "--input", "--snap", "--max-ms", "--machine", "--record", "--skip-opening"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST(Program, TheEndOfInputWhileTheGameWaitsIsANormalEnd) {
+  const harness::Run run = harness::run_vantu6("", {"--skip-opening", "--seed", "1"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("input ended while waiting for a key at "), std::string::npos) << run.err;
+  // The menu was drawn and waited for its first key.
+  ASSERT_FALSE(harness::phases(run).empty());
+  EXPECT_EQ(harness::phases(run).front(), "menu");
+}
+
+TEST(Program, MaxMsStopsTheRunWithThree) {
+  // The stage's frame loop only polls: without a key it runs until the limit.
+  const harness::Run run = harness::run_vantu6("wait Enter\n", {"--skip-opening", "--seed", "1", "--max-ms", "6000"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("--max-ms 6000"), std::string::npos) << run.err;
+  ASSERT_FALSE(run.trace.empty());
+  const std::string& last = run.trace.back();
+  EXPECT_LE(std::stod(harness::field(last, "t")), 6000.0) << last;
+  EXPECT_FALSE(harness::events(run, "frame").empty());
+}
+
+TEST(Program, TheSameScriptAndSeedGiveTheSameRun) {
+  const std::vector<std::string> args = {"--skip-opening", "--seed", "5", "--trace-tones", "--trace-text"};
+  const harness::Run a = harness::run_vantu6(kShortGame, args);
+  const harness::Run b = harness::run_vantu6(kShortGame, args);
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(b.status, 0);
+  EXPECT_GT(harness::events(a, "frame").size(), 50u);
+  EXPECT_EQ(a.trace, b.trace);
+  EXPECT_EQ(a.out, b.out);
+  // A script's seed line stands in for --seed.
+  const harness::Run c =
+      harness::run_vantu6(std::string("seed 5\n") + kShortGame, {"--skip-opening", "--trace-tones", "--trace-text"});
+  EXPECT_EQ(a.trace, c.trace);
+
+  // Through the opening the seed shows: the same seed gives the same lock-on game, another one another.
+  const harness::Run d = harness::run_vantu6(lock_on_and_leave(), {"--seed", "5"});
+  const harness::Run e = harness::run_vantu6(lock_on_and_leave(), {"--seed", "5"});
+  const harness::Run f = harness::run_vantu6(lock_on_and_leave(), {"--seed", "6"});
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_FALSE(harness::events(d, "attempt").empty());
+  EXPECT_EQ(d.trace, e.trace);
+  EXPECT_NE(d.trace, f.trace);
+}
+
+TEST(Program, ARecordingReplaysTheSameGame) {
+  // No --seed: the recording must carry the time-of-day seed the game was given.
+  const std::string dir = harness::scratch_dir();
+  const std::string rec = dir + "/rec.txt";
+  const harness::Run first = harness::run_vantu6(lock_on_and_leave() + kShortGame, {"--record", rec, "--trace-tones"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string recording = harness::read_file(rec);
+  ASSERT_NE(recording.find("\nseed "), std::string::npos) << recording;
+  EXPECT_EQ(recording.find("wait"), std::string::npos) << "waits are resolved to their moments";
+
+  const harness::Run replay = harness::run_vantu6(recording, {"--trace-tones"});
+  EXPECT_EQ(replay.status, 0) << replay.err;
+  EXPECT_FALSE(harness::events(first, "attempt").empty());
+  EXPECT_EQ(first.trace, replay.trace);
+  EXPECT_EQ(first.out, replay.out);
+}
+
+TEST(Program, AStopSignalEndsTheRunCleanlyWithItsStatus) {
+  for (const auto& [sig, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    const std::string dir = harness::scratch_dir();
+    std::ofstream(dir + "/keys.txt") << "wait Enter\n";
+    const std::string trace = dir + "/trace.jsonl";
+    // The stage polls for keys for ever; the limit is far beyond the test's patience.
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(VANTU6_BINARY, VANTU6_BINARY, "--headless", "--skip-opening", "--seed", "1", "--input",
+            (dir + "/keys.txt").c_str(), "--trace", trace.c_str(), "--max-ms", "900000000", nullptr);
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, sig);
+    int wstatus = 0;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &wstatus, 0);
+        FAIL() << "the run did not stop on signal " << sig;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by the signal instead of handling it";
+    EXPECT_EQ(WEXITSTATUS(wstatus), status);
+    // The trace was closed properly: its last line is whole.
+    const std::string text = harness::read_file(trace);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text[text.size() - 2], '}');
+  }
+}
+
+}  // namespace
