@@ -70,7 +70,7 @@ void AudioOut::fill(float* out, int n) {
     // Virtual time was set back against the wall clock (a stall given up), or the
     // stream started ahead of the game: wait in silence for the game to come level.
     std::fill(out, out + n, 0.0f);
-    resyncs_.fetch_add(1, std::memory_order_relaxed);
+    waits_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
   if (pos_ns + kResyncNs < target_ns) {

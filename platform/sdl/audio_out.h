@@ -18,7 +18,7 @@ class SpeakerSynth;
 class AudioOut {
  public:
   static constexpr int kRateHz = 48000;
-  static constexpr int kBufferSamples = 512;  // 10.7 ms a callback
+  static constexpr int kBufferSamples = 480;  // 10 ms a callback
   // How far behind the game's virtual time the sound is rendered: more than one
   // buffer, so the callback never renders a moment the game has not reached.
   static constexpr std::int64_t kBehindNs = 16'000'000;
@@ -36,8 +36,10 @@ class AudioOut {
   void close();
   bool is_open() const { return device_ != 0; }
 
-  // Diagnostics: callbacks run and stream re-alignments.
+  // Diagnostics: callbacks run, buffers of silence while the stream waited for
+  // virtual time, and jumps forward when it had fallen behind.
   std::uint64_t callbacks() const { return callbacks_.load(); }
+  std::uint64_t waits() const { return waits_.load(); }
   std::uint64_t resyncs() const { return resyncs_.load(); }
 
  private:
@@ -49,6 +51,7 @@ class AudioOut {
   SDL_AudioDeviceID device_ = 0;
   bool audio_started_ = false;
   std::atomic<std::uint64_t> callbacks_{0};
+  std::atomic<std::uint64_t> waits_{0};
   std::atomic<std::uint64_t> resyncs_{0};
 };
 

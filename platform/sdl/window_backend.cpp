@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "audio_out.h"
 #include "backend.h"
+#include "key_arrival.h"
 #include "key_queue.h"
 #include "key_translate.h"
 #include "options.h"
@@ -53,6 +55,7 @@ class WindowBackend final : public Backend {
     settings.scale = options_.scale;
     settings.fullscreen = options_.fullscreen;
     if (!video_.open(settings, reason)) return false;
+    if (stats_.on()) watch_key_arrivals();
     // Opening a window takes wall time the modelled PC did not spend.
     pacer_.anchor(Pacer::Clock::now(), now_ns());
     schedule();
@@ -64,17 +67,22 @@ class WindowBackend final : public Backend {
   void on_deadline() override {
     const std::uint64_t v = now_ns();
     check_stop();
-    if (!waiting_) {
-      if (const auto until = pacer_.sync(v, Pacer::Clock::now())) std::this_thread::sleep_until(*until);
-      stats_.note_sync(Pacer::Clock::now(), v);
-    }
-    if (v >= next_refresh_ns_) {
+    // Every refresh that virtual time has passed shows the picture at its own moment:
+    // the call that crossed it was a delay (which draws nothing) or a drawing call of a
+    // few microseconds, so the screen holds now what it held then. Window events are
+    // taken at every refresh too, so a long delay leaves the window responsive.
+    while (next_refresh_ns_ <= v) {
+      const std::uint64_t refresh = next_refresh_ns_;
+      pace_to(refresh);
       present();
       if (!waiting_) pump_events();
-      if (!audio_.is_open()) discard_unheard_tones();
+      next_refresh_ns_ = next_refresh_ns(refresh);
+      check_stop();
     }
+    if (!audio_.is_open()) discard_unheard_tones();
+    pace_to(v);
     // A scripted demo (--input) types its keys at their times, the player's keys too.
-    script_.fire_due(now_ns(), snap_in_window);
+    script_.fire_due(v, snap_in_window);
     schedule();
   }
 
@@ -109,6 +117,14 @@ class WindowBackend final : public Backend {
   void finish() override { shut_down(); }
 
  private:
+  // Sleeps until the wall clock reaches virtual time t (not while following the wall
+  // clock in a wait: there virtual time is never ahead).
+  void pace_to(std::uint64_t t) {
+    if (waiting_) return;
+    if (const auto until = pacer_.sync(t, Pacer::Clock::now())) std::this_thread::sleep_until(*until);
+    stats_.note_sync(Pacer::Clock::now(), t);
+  }
+
   // The next refresh, or an earlier scripted key.
   void schedule() {
     next_refresh_ns_ = next_refresh_ns(now_ns());
@@ -154,14 +170,17 @@ class WindowBackend final : public Backend {
         const KeyResult r = keys_.translate(event);
         if (r.toggle_fullscreen) video_.toggle_fullscreen();
         for (const PcKey& k : r.keys) offer_key(k.ascii, k.scan);
-        if (!r.keys.empty()) {
-          const Uint32 stamp = event.type == SDL_KEYDOWN ? event.key.timestamp : event.text.timestamp;
-          stats_.note_key_latency_ms(SDL_GetTicks() - stamp);
+        if (!r.keys.empty() && key_arrived_ms_) {
+          stats_.note_key_latency_ms(monotonic_ms() - *key_arrived_ms_);
+          key_arrived_ms_.reset();
         }
         return;
       }
       case SDL_KEYUP:
         keys_.translate(event);
+        return;
+      case SDL_SYSWMEVENT:
+        if (const auto t = key_arrival_ms(event)) key_arrived_ms_ = t;
         return;
       default:
         return;
@@ -183,7 +202,10 @@ class WindowBackend final : public Backend {
       return;
     }
     const int byte = terminal_read_key();
-    if (byte < 0) throw RunEnded{0};
+    if (byte < 0) {
+      check_stop();  // a signal also ends the read
+      throw RunEnded{0};
+    }
     follow_wall();
     offer_key(static_cast<std::uint8_t>(byte), 0);
   }
@@ -203,6 +225,7 @@ class WindowBackend final : public Backend {
     stats_.write(",\"reanchors\":" + std::to_string(pacer_.reanchor_count()) +
                  ",\"given_up_ms\":" + std::to_string(static_cast<double>(pacer_.given_up_ns()) / 1e6) +
                  ",\"audio_callbacks\":" + std::to_string(audio_.callbacks()) +
+                 ",\"audio_waits\":" + std::to_string(audio_.waits()) +
                  ",\"audio_resyncs\":" + std::to_string(audio_.resyncs()));
     SDL_Quit();
   }
@@ -214,6 +237,7 @@ class WindowBackend final : public Backend {
   KeyTranslator keys_;
   WindowStats stats_;
   ScriptPlayer script_;
+  std::optional<std::uint32_t> key_arrived_ms_;  // the press behind the next key (measuring)
   std::uint64_t next_refresh_ns_ = 0;
   bool waiting_ = false;
   bool shut_ = false;

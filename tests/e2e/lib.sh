@@ -1,0 +1,126 @@
+# Shared by the window tests: a private X server, the game's window, screenshots,
+# and cleaning up whatever happens. Source it after setting BIN and SRC.
+
+BIN=$(readlink -f "$BIN")
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantu6-e2e.XXXXXX")
+XVFB_PID=
+GAME_PID=
+
+cleanup() {
+  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill -KILL "$GAME_PID" 2>/dev/null; fi
+  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
+  if [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_TMP"; else echo "kept $E2E_TMP"; fi
+}
+trap cleanup EXIT
+trap 'exit 129' HUP INT TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A missing tool is a reason to skip (status 77), and the message says which.
+need_tools() {
+  local t
+  for t in "$@"; do
+    command -v "$t" >/dev/null 2>&1 || { echo "SKIP: '$t' is not installed (scripts/deps installs it)"; exit 77; }
+  done
+}
+
+# Xvfb on a free display number, 1024 x 768 in true colour.
+start_xvfb() {
+  local n tries=0
+  while [ $tries -lt 20 ]; do
+    n=$((97 + RANDOM % 400))
+    tries=$((tries + 1))
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 1 50); do
+      if [ -e "/tmp/.X11-unix/X$n" ] && DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+  done
+  fail "could not start Xvfb"
+}
+
+# Starts the game in the background (arguments as given); stdout/stderr to files.
+start_game() {
+  "$BIN" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null &
+  GAME_PID=$!
+}
+
+# The game's window id, waiting up to $1 seconds for it to appear.
+find_window() {
+  local limit=$1 i id
+  for i in $(seq 1 $((limit * 10))); do
+    id=$(xdotool search --name '^Vantu VI$' 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$GAME_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# The window's picture as a PNG.
+shot() {
+  import -window "$1" "PNG24:$2" 2>/dev/null
+}
+
+# Number of pixels that differ between two pictures (999999 when they cannot be compared).
+pixels_differing() {
+  local n
+  n=$(compare -metric AE "$1" "$2" null: 2>&1 >/dev/null)
+  case "$n" in '' | *[!0-9]*) echo 999999 ;; *) echo "$n" ;; esac
+}
+
+# Waits up to $3 seconds for the window $1 to show exactly the picture $2.
+# On a timeout the last screenshot is left as $2.window.png.
+wait_for_picture() {
+  local win=$1 want=$2 limit=$3 i diff=999999
+  for i in $(seq 1 $((limit * 5))); do
+    shot "$win" "$E2E_TMP/now.png"
+    diff=$(pixels_differing "$E2E_TMP/now.png" "$want")
+    [ "$diff" = 0 ] && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.2
+  done
+  cp "$E2E_TMP/now.png" "$want.window.png" 2>/dev/null
+  echo "the window differs from $(basename "$want") in $diff pixels" >&2
+  return 1
+}
+
+# Waits up to $1 seconds for the game to end; sets GAME_STATUS to its exit status
+# (or "running"). Not to be called in a subshell: only this shell can wait for it.
+wait_game_end() {
+  local limit=$1 i
+  GAME_STATUS=running
+  for i in $(seq 1 $((limit * 20))); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      wait "$GAME_PID"
+      GAME_STATUS=$?
+      GAME_PID=
+      return 0
+    fi
+    sleep 0.05
+  done
+}
+
+# Types keys into the window the way a user does (focus, then real key events).
+type_keys() {
+  local win=$1
+  shift
+  xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+  xdotool key --delay 80 "$@"
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The menu and the about screen in a real window under Xvfb: typed at with real key
+# events, the window's picture (scale 1) must equal, pixel for pixel, the headless
+# snapshot taken at the same point of the same keys; closing the window ends the
+# program promptly with status 0.
+set -u
+BIN=$1
+SRC=$2
+. "$SRC/tests/e2e/lib.sh"
+need_tools Xvfb xdotool import compare python3
+
+cd "$E2E_TMP"
+cp "$SRC/aboutond.txt" . 2>/dev/null || true
+
+# The reference pictures, headless, from the same keys.
+cat >keys.txt <<'KEYS'
+wait snap:menu.png
+wait Down Down Enter
+wait snap:about.png
+KEYS
+timeout 60 "$BIN" --headless --skip-opening --input keys.txt >headless.out 2>headless.err </dev/null
+status=$?
+[ $status = 0 ] || fail "the headless reference run ended with $status: $(cat headless.err)"
+[ -s menu.png ] && [ -s about.png ] || fail "the headless run took no snapshots"
+
+start_xvfb
+start_game --skip-opening --scale 1 --mute
+win=$(find_window 15) || fail "no window titled 'Vantu VI' appeared: $(cat game.err)"
+geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "640x480" ] || fail "at --scale 1 the window is $geometry, not 640x480"
+
+wait_for_picture "$win" menu.png 20 || fail "the window never showed the menu as the headless run drew it"
+type_keys "$win" Down Down Return
+wait_for_picture "$win" about.png 20 || fail "after Down Down Enter the window did not show the about screen"
+
+# The close button: the game is waiting for a key, and must end at once, cleanly.
+python3 "$SRC/tests/e2e/wm_close.py" "$win" || fail "could not ask the window to close"
+wait_game_end 5
+status=$GAME_STATUS
+[ "$status" = 0 ] || fail "closing the window ended the program with '$status' (want 0): $(cat game.err)"
+echo "PASS: menu and about screen as drawn headless; the close button ends with 0"
