@@ -5,8 +5,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "terminal_keys.h"
 
 namespace pc::machine {
 namespace {
@@ -54,9 +57,39 @@ int read_one_byte() {
   }
 }
 
+// The next byte if the terminal sends it at once: the bytes of one key's escape
+// sequence come together, a person's next key does not come within this time.
+constexpr int kSequenceGapMs = 40;
+
+int read_following_byte() {
+  pollfd ready{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&ready, 1, kSequenceGapMs) <= 0 || !(ready.revents & POLLIN)) return -1;
+  return read_one_byte();
+}
+
+// The scan code of an extended key read at the terminal, for the next call.
+int pending_scan = -1;
+
+// One key from the terminal in raw mode, as the PC's bytes.
+int read_terminal_key() {
+  for (;;) {
+    const int first = read_one_byte();
+    if (first < 0) return -1;
+    const std::optional<PcKey> key = translate_terminal_key(first, read_following_byte);
+    if (!key) continue;  // a sequence of no key the PC has
+    pending_scan = key->second;
+    return key->first;
+  }
+}
+
 }  // namespace
 
 int terminal_read_key() {
+  if (pending_scan >= 0) {
+    const int scan = pending_scan;
+    pending_scan = -1;
+    return scan;
+  }
   termios original{};
   if (::tcgetattr(STDIN_FILENO, &original) != 0) {
     // Not a terminal (pipe, file, /dev/null) or closed: bytes come as they are.
@@ -75,7 +108,7 @@ int terminal_read_key() {
     raw_in_force = 0;
     return read_one_byte();
   }
-  int byte = read_one_byte();
+  const int byte = read_terminal_key();
   if (raw_in_force) {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
     raw_in_force = 0;

@@ -9,6 +9,9 @@ namespace pc::machine {
 // crash elsewhere never leaves the terminal raw. Returns -1 at once at the end
 // of input, or when stdin cannot be read (closed, not open for reading), and
 // when SIGINT or SIGTERM interrupts the wait (stop_requested() then says so).
+// A key the terminal sends as an escape sequence (arrows, F1-F10, Home, End,
+// Insert, Delete, Page Up/Down, Alt+letter or digit) gives two bytes, 0 and the
+// PC's scan code, over two calls; Backspace gives 8, Enter 13, as on the PC.
 // When stdin is not a terminal (a pipe, a file) the next byte is read as it is.
 int terminal_read_key();
 

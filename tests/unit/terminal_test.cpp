@@ -14,6 +14,7 @@
 
 #include "run_control.h"
 #include "terminal.h"
+#include "terminal_keys.h"
 
 namespace pc::machine {
 namespace {
@@ -163,6 +164,75 @@ TEST(Terminal, StopSignalEndsTheWaitOtherSignalsDoNot) {
   ::close(result[0]);
   EXPECT_EQ(reap(child), 0) << "the terminal was left raw";
   EXPECT_EQ(report, std::string("kE\x82"));  // 130 after SIGINT
+}
+
+// The bytes a terminal sends for a key, all at once, and what the PC gives.
+TEST(TerminalKeys, EscapeSequencesBecomeThePcsExtendedKeys) {
+  struct Case {
+    const char* sent;
+    int first, second;  // second -1: one byte; first -2: no key at all
+  };
+  const Case cases[] = {
+      {"a", 'a', -1},
+      {"\r", 13, -1},
+      {"\x7f", 8, -1},          // Backspace
+      {"\x1b", 27, -1},         // Esc alone: nothing follows at once
+      {"\x1b[A", 0, 72},        {"\x1b[B", 0, 80},   {"\x1b[D", 0, 75}, {"\x1b[C", 0, 77},
+      {"\x1bOA", 0, 72},        // cursor keys in application mode
+      {"\x1b[1;5A", 0, 72},     // with a modifier the PC key does not have
+      {"\x1bOP", 0, 59},        {"\x1bOS", 0, 62},   {"\x1b[15~", 0, 63}, {"\x1b[21~", 0, 68},
+      {"\x1b[[A", 0, 59},       // F1 on the Linux console
+      {"\x1b[H", 0, 71},        {"\x1b[4~", 0, 79},  {"\x1b[3~", 0, 83}, {"\x1b[6~", 0, 81},
+      {"\x1b" "x", 0, 45},      {"\x1b" "F", 0, 33}, {"\x1b" "1", 0, 120}, {"\x1b" "0", 0, 129},
+      {"\x1b\x1b", 27, 27},     // Esc twice
+      {"\x1b[99~", -2, -1},     // no such key on the PC: swallowed
+      {"\x1b[", -2, -1},        // cut short
+  };
+  for (const Case& c : cases) {
+    const std::string sent = c.sent;
+    std::size_t at = 1;
+    const auto key = translate_terminal_key(static_cast<unsigned char>(sent[0]), [&] {
+      return at < sent.size() ? static_cast<unsigned char>(sent[at++]) : -1;
+    });
+    if (c.first == -2) {
+      EXPECT_FALSE(key.has_value()) << sent.substr(1);
+    } else {
+      ASSERT_TRUE(key.has_value()) << sent.substr(1);
+      EXPECT_EQ(key->first, c.first) << sent.substr(1);
+      EXPECT_EQ(key->second, c.second) << sent.substr(1);
+    }
+    EXPECT_EQ(at, sent.size()) << "every byte of " << sent.substr(1) << " is the one key's";
+  }
+}
+
+// On a real terminal an arrow gives 0 and 72 over two reads, and the Esc key
+// alone is 27 once the terminal has sent nothing after it.
+TEST(Terminal, ArrowKeyReadsAsTwoBytesAndEscAloneAsOne) {
+  Pty pty;
+  int result[2];
+  ASSERT_EQ(::pipe(result), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(pty.slave, STDIN_FILENO);
+    unsigned char got[4];
+    for (unsigned char& g : got) g = static_cast<unsigned char>(terminal_read_key());
+    ssize_t ignored = ::write(result[1], got, sizeof got);
+    (void)ignored;
+    ::_exit(0);
+  }
+  ::close(result[1]);
+  ASSERT_TRUE(wait_for_raw(pty.slave));
+  ASSERT_EQ(::write(pty.master, "\x1b[A", 3), 3);
+  ::usleep(200000);
+  ASSERT_EQ(::write(pty.master, "\x1b", 1), 1);
+  ::usleep(200000);
+  ASSERT_EQ(::write(pty.master, "z", 1), 1);
+  const std::string got = read_ready(result[0], 3000);
+  ::close(result[0]);
+  EXPECT_EQ(reap(child), 0);
+  EXPECT_EQ(got, std::string("\0\x48\x1bz", 4));
+  EXPECT_TRUE(canonical_with_echo(pty.slave));
 }
 
 // Runs body with standard input on fd (or closed for -1), then puts it back.
