@@ -34,7 +34,7 @@ TEST(Startup, GraphicsErrorPrintsAndHalts) {
 
 TEST(Startup, OpeningThenMenuThenClosing) {
   // Without a lock the lock-on game never ends: a key at nearly every frame brings one.
-  std::string script = "100 a\n";
+  std::string script;
   for (long t = 0; t <= 40000; t += 25) script += std::to_string(t) + " a\n";
   script += "wait Esc\nwait Left\n";
   const auto full = harness::run_vantu6(script, {"--seed", "2", "--max-ms", "60000"});
