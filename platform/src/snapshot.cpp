@@ -1,0 +1,98 @@
+// The PNG writer for snapshots: 640 x 480 RGB through libpng, written to a
+// temporary file beside the target and renamed into place.
+#include "snapshot.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "screen.h"
+
+namespace pc::machine {
+namespace {
+
+// libpng reports errors by longjmp; keep its message for ours.
+struct PngError {
+  char text[200] = "";
+};
+
+void on_png_error(png_structp png, png_const_charp msg) {
+  auto* e = static_cast<PngError*>(png_get_error_ptr(png));
+  if (e) std::snprintf(e->text, sizeof e->text, "%s", msg);
+  png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+// Encodes rows into an open file; false with the library's message on failure.
+bool encode(std::FILE* f, const std::vector<std::uint8_t>& rgb, std::string& why) {
+  PngError err;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, on_png_error, on_png_warning);
+  if (!png) {
+    why = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    why = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    why = err.text[0] ? err.text : "PNG encoding failed";
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < kScreenHeight; ++y)
+    png_write_row(png, const_cast<png_bytep>(&rgb[static_cast<std::size_t>(y) * kScreenWidth * 3]));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, std::string& error) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  screen_to_rgb(screen(), pixels.data());
+  std::vector<std::uint8_t> rgb(pixels.size() * 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    rgb[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
+    rgb[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+    rgb[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
+  }
+  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) {
+    error = "cannot write the snapshot " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string why;
+  const bool encoded = encode(f, rgb, why);
+  const bool flushed = std::fflush(f) == 0;
+  const int flush_errno = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (!encoded || !flushed || !closed) {
+    std::remove(tmp.c_str());
+    error = "cannot write the snapshot " + path + ": " + (encoded ? std::strerror(flush_errno) : why);
+    return false;
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int e = errno;
+    std::remove(tmp.c_str());
+    error = "cannot write the snapshot " + path + ": " + std::strerror(e);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pc::machine

@@ -1,0 +1,86 @@
+// Snapshots: the PNG shows the palette-mapped screen, and a failed write leaves no file.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "graphics_picture.h"
+#include "snapshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pc;
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;
+  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+bool read_png(const std::string& path, Image& img) {
+  png_image im{};
+  im.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&im, path.c_str())) return false;
+  im.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> buf(PNG_IMAGE_SIZE(im));
+  if (!png_image_finish_read(&im, nullptr, buf.data(), 0, nullptr)) return false;
+  img.width = static_cast<int>(im.width);
+  img.height = static_cast<int>(im.height);
+  img.rgb.resize(static_cast<std::size_t>(img.width) * img.height);
+  for (std::size_t i = 0; i < img.rgb.size(); ++i)
+    img.rgb[i] = (std::uint32_t{buf[3 * i]} << 16) | (std::uint32_t{buf[3 * i + 1]} << 8) | buf[3 * i + 2];
+  return true;
+}
+
+class Snapshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(graphics_test::fresh_graphics(), grOk);
+    dir_ = fs::temp_directory_path() / ("vantu_snap_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(Snapshot, ShowsThePaletteAndTheBackgroundColourOnIndexZero) {
+  putpixel(10, 20, LIGHTRED);
+  putpixel(639, 479, WHITE);
+  setbkcolor(RED);
+  const std::string path = (dir_ / "shot.png").string();
+  std::string error;
+  ASSERT_TRUE(machine::write_png(path, error)) << error;
+  Image img;
+  ASSERT_TRUE(read_png(path, img));
+  EXPECT_EQ(img.width, 640);
+  EXPECT_EQ(img.height, 480);
+  EXPECT_EQ(img.at(10, 20), 0xFF5555u);
+  EXPECT_EQ(img.at(639, 479), 0xFFFFFFu);
+  EXPECT_EQ(img.at(0, 0), 0xAA0000u);  // index 0 shows the background colour
+  setbkcolor(BLACK);
+  ASSERT_TRUE(machine::write_png(path, error)) << error;
+  ASSERT_TRUE(read_png(path, img));
+  EXPECT_EQ(img.at(0, 0), 0x000000u);
+  EXPECT_EQ(img.at(10, 20), 0xFF5555u);
+}
+
+TEST_F(Snapshot, UnwritablePlaceFailsNamingTheFileAndLeavesNothing) {
+  const std::string path = (dir_ / "no_such_dir" / "shot.png").string();
+  std::string error;
+  EXPECT_FALSE(machine::write_png(path, error));
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  // A directory in the way of the rename: the temporary file is cleaned up.
+  const fs::path blocked = dir_ / "blocked.png";
+  fs::create_directories(blocked / "inside");
+  EXPECT_FALSE(machine::write_png(blocked.string(), error));
+  EXPECT_NE(error.find("blocked.png"), std::string::npos) << error;
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) entries += e.path().filename() != "blocked.png";
+  EXPECT_EQ(entries, 0);
+}
+
+}  // namespace
