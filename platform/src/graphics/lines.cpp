@@ -19,23 +19,27 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 
 bool pattern_on(std::uint16_t pattern, std::int64_t n) { return (pattern >> (15 - (n & 15))) & 1u; }
 
-// Walks the major axis from a to b over the part that can be on screen; minor(t) is the
-// rounded minor coordinate. plot(major, minor, n) gets n = distance from the line's start.
+// round(a / b) with halves away from zero, b > 0.
+std::int64_t round_away(std::int64_t a, std::int64_t b) {
+  return a >= 0 ? floor_div(2 * a + b, 2 * b) : -floor_div(-2 * a + b, 2 * b);
+}
+
+// Walks the major axis over the part of the line that can be on the screen. The
+// minor coordinate is measured from the line's upper end (its left end when level)
+// and rounded with halves away from zero, so a line and its mirror image across a
+// vertical axis get mirrored pixels, and both orders of the end points the same
+// pixels: the two legs of the XIA and the two fins of a rocket come out alike.
+// plot(major, minor, n) gets n = the distance along the major axis from pattern_start.
 template <typename Plot>
-void walk(int a, int b, int minor_a, int minor_b, int major_start, int screen_extent, Plot plot) {
-  if (a > b) {
-    std::swap(a, b);
-    std::swap(minor_a, minor_b);
-  }
-  const std::int64_t d_major = static_cast<std::int64_t>(b) - a;
+void walk(int major_a, int major_b, int minor_a, int minor_b, int pattern_start, int screen_extent, Plot plot) {
+  const std::int64_t d_major = std::llabs(static_cast<std::int64_t>(major_b) - major_a);
   const std::int64_t d_minor = static_cast<std::int64_t>(minor_b) - minor_a;
-  const int from = std::max(a, 0);
-  const int to = std::min(b, screen_extent - 1);
+  const int from = std::max(std::min(major_a, major_b), 0);
+  const int to = std::min(std::max(major_a, major_b), screen_extent - 1);
   for (int m = from; m <= to; ++m) {
-    const std::int64_t t = m - a;
-    const std::int64_t minor =
-        d_major == 0 ? minor_a : minor_a + floor_div(2 * t * d_minor + d_major, 2 * d_major);
-    plot(m, static_cast<int>(minor), std::llabs(static_cast<std::int64_t>(m) - major_start));
+    const std::int64_t t = std::llabs(static_cast<std::int64_t>(m) - major_a);
+    const std::int64_t minor = d_major == 0 ? minor_a : minor_a + round_away(t * d_minor, d_major);
+    plot(m, static_cast<int>(minor), std::llabs(static_cast<std::int64_t>(m) - pattern_start));
   }
 }
 
@@ -56,13 +60,18 @@ void draw_line(Painter& p, int x0, int y0, int x1, int y1, int colour, std::uint
   const int half = thickness >= 3 ? 1 : 0;
   const std::int64_t dx = std::llabs(static_cast<std::int64_t>(x1) - x0);
   const std::int64_t dy = std::llabs(static_cast<std::int64_t>(y1) - y0);
+  const int pattern_x = x0, pattern_y = y0;
+  if (y0 > y1 || (y0 == y1 && x0 > x1)) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
   if (dx >= dy) {
-    walk(x0, x1, y0, y1, x0, kScreenWidth, [&](int x, int y, std::int64_t n) {
+    walk(x0, x1, y0, y1, pattern_x, kScreenWidth, [&](int x, int y, std::int64_t n) {
       if (!pattern_on(pattern, n)) return;
       for (int o = -half; o <= half; ++o) p.pixel(x, y + o, colour);
     });
   } else {
-    walk(y0, y1, x0, x1, y0, kScreenHeight, [&](int y, int x, std::int64_t n) {
+    walk(y0, y1, x0, x1, pattern_y, kScreenHeight, [&](int y, int x, std::int64_t n) {
       if (!pattern_on(pattern, n)) return;
       for (int o = -half; o <= half; ++o) p.pixel(x + o, y, colour);
     });
