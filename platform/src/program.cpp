@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "key_script.h"
 #include "backend.h"
 #include "command_line.h"
@@ -28,23 +30,42 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
+// True when path names the key script itself (a trace written over it would destroy it).
+bool is_the_input(const std::string& path, const machine::Options& o) {
+  if (o.input.empty()) return false;
+  struct stat in {}, out {};
+  return ::stat(o.input.c_str(), &in) == 0 && ::stat(path.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+         in.st_ino == out.st_ino;
+}
+
+bool not_the_input(const std::string& path, const char* what, const machine::Options& o, std::string& error) {
+  if (!is_the_input(path, o)) return true;
+  error = std::string("the ") + what + " " + path + " would overwrite the key script";
+  return false;
+}
+
 // Every file the run will write, checked before anything is written.
 bool outputs_ok(const machine::Options& o, const machine::KeyScript* script, std::string& error) {
   for (const machine::SnapRequest& s : o.snaps) {
     if (!machine::output_path_ok(s.file, "snapshot", error)) return false;
+    if (!not_the_input(s.file, "snapshot", o, error)) return false;
   }
   if (script != nullptr) {
     for (const machine::ScriptLine& line : script->lines) {
       for (const machine::ScriptItem& item : line.items) {
-        if (item.is_snap && !machine::output_path_ok(item.file, "snapshot", error)) {
+        if (item.is_snap &&
+            (!machine::output_path_ok(item.file, "snapshot", error) || !not_the_input(item.file, "snapshot", o, error))) {
           error = script->file + ":" + std::to_string(line.line_no) + ": " + error;
           return false;
         }
       }
     }
   }
-  if (!o.wav.empty() && !machine::check_wav_path(o.wav, error)) return false;
-  if (!o.trace.empty() && !machine::output_path_ok(o.trace, "trace file", error)) return false;
+  if (!o.wav.empty() && (!not_the_input(o.wav, "WAV file", o, error) || !machine::check_wav_path(o.wav, error)))
+    return false;
+  if (!o.trace.empty() &&
+      (!machine::output_path_ok(o.trace, "trace file", error) || !not_the_input(o.trace, "trace file", o, error)))
+    return false;
   if (!o.record.empty() && !machine::output_path_ok(o.record, "recording", error)) return false;
   return true;
 }

@@ -59,6 +59,9 @@ TEST(Program, UsageErrorsSayWhatIsWrongInOneLineAndExitWithTwo) {
       {"", {"--snap", "end:/nonexistent/end.png"}, "/nonexistent/end.png"},
       {"", {"--record", "/nonexistent/rec.txt"}, "/nonexistent/rec.txt"},
       {"wait snap:/nonexistent/menu.png\n", {}, "keys.txt:1: cannot write the snapshot /nonexistent/menu.png"},
+      // The harness runs in the folder of its keys.txt: no output may be written over the script.
+      {"wait Esc\n", {"--wav", "keys.txt"}, "the WAV file keys.txt would overwrite the key script"},
+      {"wait snap:keys.txt\n", {}, "keys.txt:1: the snapshot keys.txt would overwrite the key script"},
   };
   for (const Case& c : cases) {
     const harness::Run run = harness::run_vantu6(c.script, c.args);
