@@ -27,7 +27,7 @@ bool tank_box(const Frame& f) {
 // 0, the same in every run up to the first key.
 const std::vector<Frame>& quiet_frames() {
   static const std::vector<Frame> fs = [] {
-    const auto run = harness::run_vantu6("wait Enter\n+3500 q\n", kArgs);
+    const auto run = harness::run_vantu6("wait Enter\n+8000 q\n", kArgs);
     return stage_frames::frames(run);
   }();
   return fs;
@@ -62,7 +62,7 @@ TEST(Bombs, FallAndHomeByHits) {
     SCOPED_TRACE("hit " + std::to_string(hits));
     std::string script = "wait Enter\n+500 X\n";
     for (int n = 1; n < hits; ++n) script += "+30 X\n";
-    script += "+9000 q\n";
+    script += "+15000 q\n";
     const auto run = harness::run_vantu6(script, kArgs);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto fs = stage_frames::frames(run);
@@ -119,7 +119,7 @@ TEST(Bombs, FallAndHomeByHits) {
 class BombOnTheXia : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    run_ = new harness::Run(harness::run_vantu6(x_at(320, "+8000 q\n"), kArgs));
+    run_ = new harness::Run(harness::run_vantu6(x_at(320, "+15000 q\n"), kArgs));
   }
   static void TearDownTestSuite() { delete run_; }
   static harness::Run* run_;
@@ -163,7 +163,7 @@ TEST_F(BombOnTheXia, ShotAgainEveryFrameWhileTheRocketWaitsOnTheLauncher) {
   const std::size_t c = first_contact(first);
   ASSERT_LT(c + 20, first.size());
   // The same run, with F read in the second frame of contact.
-  const auto run = harness::run_vantu6(x_at(320, stage_frames::key_time_for(first, c + 1) + " F\n+8000 q\n"), kArgs);
+  const auto run = harness::run_vantu6(x_at(320, stage_frames::key_time_for(first, c + 1) + " F\n+15000 q\n"), kArgs);
   ASSERT_EQ(run.status, 0) << run.err;
   const auto fs = stage_frames::frames(run);
   ASSERT_EQ(stage_frames::frame_of_key(run, fs, 'F'), static_cast<long>(c + 1));
@@ -185,7 +185,7 @@ TEST_F(BombOnTheXia, ShotAgainEveryFrameWhileTheRocketWaitsOnTheLauncher) {
 
 TEST(Bombs, ReachingTheSeaLateInABurningSavesTheXia) {
   // A bomb from x 80 falls far from the XIA; find the frame it reaches the sea.
-  const auto first_run = harness::run_vantu6(x_at(80, "+6000 q\n"), kArgs);
+  const auto first_run = harness::run_vantu6(x_at(80, "+12000 q\n"), kArgs);
   const auto first = stage_frames::frames(first_run);
   std::size_t s = 0;
   for (std::size_t n = 1; n < first.size() && !s; ++n) {

@@ -32,12 +32,12 @@ std::vector<long> tones_in(const harness::Run& run, const Frame& prev, const Fra
   return out;
 }
 
-// X three times, seconds apart (the stage start takes 1.7 s): the formation
-// flies at every hit count in turn, until a homing bomb may destroy the XIA.
+// X four times, seconds apart (the stage start takes about 2 s): the formation
+// flies at every hit count in turn, unless a homing bomb destroys the XIA first.
 class FormationSweep : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    run_ = new harness::Run(harness::run_vantu6("wait Enter\n+3200 X\n+1500 X\n+1500 X\n+1500 X\n", kArgs));
+    run_ = new harness::Run(harness::run_vantu6("wait Enter\n+8000 X\n+5000 X\n+5000 X\n+4000 X\n", kArgs));
   }
   static void TearDownTestSuite() { delete run_; }
   static harness::Run* run_;
@@ -144,7 +144,7 @@ TEST(StageWon, FourthXShowsTheScoreAndTheNextStage) {
 
   int under = 0;
   for (const auto& line : stage_frames::events_between(*run_, "console", won_at, 1e12)) {
-    if (harness::field(line, "text") == "Under Developing...\\u000a") ++under;
+    if (harness::field(line, "text") == "Under Developing...\n") ++under;
   }
   EXPECT_EQ(under, 60);
 }
@@ -228,59 +228,42 @@ TEST_F(RocketHits, OnlyTheMiddleUfoIsHitAndEachRocketOnce) {
 // X read in the very frame in which a rocket hits at hit 3: X makes it 4, the hit
 // step 5, and the stage is won with the score 5 * 5 * 1500 plus the bombs.
 TEST(HitFive, XAndARocketHitInOneFrame) {
-  // About one key mix in seven brings such a frame about before the stage ends.
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    SCOPED_TRACE("key mix " + std::to_string(seed));
-    unsigned mix = seed;
-    // Three X at once, then F at uneven times with the XIA stepping to and fro.
-    std::vector<std::pair<double, std::string>> keys = {{2000, "X"}, {2030, "X"}, {2060, "X"}};
-    double t = 2100;
-    int moved = 0;
-    for (int n = 0; n < 150; ++n) {
-      mix = (mix * 1103515245u + 12345u) & 0x7fffffffu;
-      const unsigned pick = (mix >> 16) % 3;
-      if (pick == 0 && moved < 3) {
-        keys.push_back({t += 40, "4"});
-        ++moved;
-      } else if (pick == 1 && moved > -3) {
-        keys.push_back({t += 40, "6"});
-        --moved;
-      }
-      keys.push_back({t += 60 + (mix >> 8) % 60, "F"});
+  // Each attempt fires one rocket at its own moment, with its own seed, and
+  // raises the count to 3 with X while the rocket climbs, before a bomb can reach
+  // the XIA; then it looks for a frame in which the motion at hit 4 (steps of 20)
+  // carries the middle UFO's box onto the rocket.
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    const std::vector<std::string> args = {"--skip-opening", "--seed", std::to_string(100 + attempt),
+                                           "--trace-text", "--max-ms", "60000"};
+    const std::string fire = "wait Enter\n" + std::to_string(2500 + (attempt * 613) % 3500) + " F\n";
+    const auto lone = stage_frames::frames(harness::run_vantu6(fire + "+4000 q\n", args));
+    std::size_t climb = 0;
+    for (std::size_t n = 2; n < lone.size() && !climb; ++n) {
+      if (lone[n].in_flight() && lone[n].slot("bullet_y", 0) <= 270) climb = n;
     }
-    auto script_until = [&](double until_ms) {
-      std::string out = "wait Enter\n";
-      for (const auto& [at, key] : keys) {
-        if (at < until_ms) out += std::to_string(at) + " " + key + "\n";
-      }
-      return out;
-    };
-    const auto first = harness::run_vantu6(script_until(1e9) + "+100 q\n", kArgs);
+    ASSERT_GT(climb, 0u) << "the rocket climbed";
+    const std::string three_x = fire + stage_frames::key_time_for(lone, climb) + " X\n" +
+                                stage_frames::key_time_for(lone, climb + 1) + " X\n" +
+                                stage_frames::key_time_for(lone, climb + 2) + " X\n";
+    const auto first = harness::run_vantu6(three_x + "+3000 q\n", args);
     const auto fs = stage_frames::frames(first);
 
-    // The frames in which the motion at hit 4 (steps of 20) would carry the
-    // middle UFO's box onto the climbing rocket, before any hit in the first run.
-    for (std::size_t n = 2; n < fs.size() && fs[n].get("hit") <= 3 && fs[n].get("quit") == 0; ++n) {
+    for (std::size_t n = climb + 3; n < fs.size() && fs[n].get("hit") == 3 && fs[n].get("quit") == 0; ++n) {
       const Frame& prev = fs[n - 1];
       long fx = 0, fy = 0;
-      if (prev.get("hit") != 3 || fs[n].get("hit") != 3) continue;
-      if (!prev.in_flight() || prev.get("fire_anim") != 0 || !prev.rocket(fx, fy)) continue;
-      if (fy <= 0) continue;
+      if (!prev.in_flight() || prev.get("fire_anim") != 0 || !prev.rocket(fx, fy) || fy <= 0) continue;
       long dir = prev.get("flag") == 0 ? 1 : -1;
       if (prev.get("x") > 640) dir = -1;
       if (prev.get("x") < 0) dir = 1;
       const long ux = prev.get("x") + 20 * dir, uy = fs[n].get("y");
       if (!in_box(ux, uy, fx, fy) && !in_box(ux, uy, fx, fy - 25)) continue;
-      const std::string x_time = stage_frames::key_time_for(fs, n);
-      const double x_ms = std::stod(x_time);
-      bool clash = false;
-      for (const auto& [at, key] : keys) clash |= at >= fs[n - 2].real("t") && at < x_ms;
-      if (clash) continue;
 
-      const auto run = harness::run_vantu6(script_until(x_ms) + x_time + " X\n", kArgs);
+      const std::string x_time = stage_frames::key_time_for(fs, n);
+      const auto run = harness::run_vantu6(three_x + x_time + " X\n", args);
       ASSERT_EQ(run.status, 0) << run.err;
       const auto won = stage_frames::frames(run);
-      ASSERT_EQ(stage_frames::frame_of_key(run, won, 'X', x_ms - 1), static_cast<long>(n));
+      ASSERT_EQ(stage_frames::frame_of_key(run, won, 'X', std::stod(x_time) - 1), static_cast<long>(n));
       ASSERT_EQ(won.size(), n + 1) << "the stage ends with that frame";
       EXPECT_EQ(won[n].get("hit"), 5);
       const auto ph = harness::phases(run);
