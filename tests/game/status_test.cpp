@@ -168,6 +168,36 @@ TEST_F(StatusStep, ScoreValueCountsBombsAndSquaredHits) {
   }
 }
 
+TEST_F(StatusStep, MessagesFadeInTheNineteenthFrameCountingTheirFirst) {
+  struct Case {
+    const char* text;
+    float vantu6::StageState::*timer;
+    int passes;
+    int last_colour_before_black;
+  };
+  const Case cases[] = {{"Rockets Reloaded!", &vantu6::StageState::reload_count, 20, pc::CYAN},
+                        {"Hit it !", &vantu6::StageState::hit_count, 30, pc::MAGENTA}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    vantu6::StageState s;
+    s.*c.timer = 0.001f;  // started in frame 1, as the reload and the bomb shot start it
+    int frame = 1;
+    for (; frame < 40 && s.*c.timer != 0.0f; ++frame) vantu6::timer_step(s);
+    EXPECT_EQ(frame - 1, 19) << "the frame whose timer step faded the message";
+    // The fade ends with the message drawn in black over itself: none of it is left.
+    pc::cleardevice();
+    pc::settextstyle(pc::FONT_COMPLEX, pc::HORIZ_DIR, 1);
+    pc::settextjustify(pc::CENTER_TEXT, 1);
+    pc::setcolor(c.last_colour_before_black);
+    pc::outtextxy(440, 460, c.text);
+    EXPECT_FALSE(colours_in(345, 445, 535, 475).empty());
+    s.*c.timer = 0.03f;
+    vantu6::timer_step(s);
+    EXPECT_EQ(s.*c.timer, 0.0f);
+    EXPECT_TRUE(colours_in(345, 445, 535, 475).empty());
+  }
+}
+
 // The score cycle and the headings in play, read from the text events.
 TEST(StatusInPlay, ScoreCycleHeadingColoursAndTimerCounts) {
   const auto run = harness::run_vantu6("wait Enter\n+4500 q\nwait Esc\n",
