@@ -102,7 +102,7 @@ TEST(Menu, DrawsHeadingAndItemsInScriptFont) {
 
 // The frame is green, dotted and thick; the highlighted item is white, the others light grey.
 TEST(Menu, SnapshotShowsFrameAndHighlight) {
-  const auto run = harness::run_vantu6("wait snap:menu.png\nwait Down snap:down.png\nwait Esc\n", kMenuArgs);
+  const auto run = harness::run_vantu6("wait snap:menu.png\nwait Down\nwait snap:down.png\nwait Esc\n", kMenuArgs);
   for (const auto& [file, white_row] : {std::pair{"menu.png", 220}, std::pair{"down.png", 244}}) {
     const auto pic = shell_test::read_png(run.dir + "/" + file);
     ASSERT_TRUE(pic.ok()) << file << "\n" << run.err;
