@@ -11,13 +11,9 @@
 #include "options.h"
 #include "run_control.h"
 #include "script_player.h"
+#include "snapshot.h"
 #include "speaker/wav.h"
 #include "vclock.h"
-
-#if __has_include("snapshot.h")
-#include "snapshot.h"
-#define VANTU_HAVE_SNAPSHOTS 1
-#endif
 
 namespace pc::machine {
 namespace {
@@ -36,17 +32,13 @@ std::string ms_text(std::uint64_t ns) {
   return buf;
 }
 
+// A snapshot that cannot be written does not stop the run; it fails the run's status.
 void take_snapshot(const std::string& file) {
-#ifdef VANTU_HAVE_SNAPSHOTS
   std::string error;
   if (!write_png(file, error)) {
     std::fprintf(stderr, "vantu6: %s\n", error.c_str());
     note_output_failure();
   }
-#else
-  std::fprintf(stderr, "vantu6: cannot write the snapshot %s: this build has no PNG writer\n", file.c_str());
-  note_output_failure();
-#endif
 }
 
 class HeadlessBackend final : public Backend {

@@ -52,5 +52,6 @@ void clear_stop_request() { g_stop_status = 0; }
 
 void note_output_failure() { g_output_failed = true; }
 bool output_failed() { return g_output_failed; }
+void clear_output_failure() { g_output_failed = false; }
 
 }  // namespace pc::machine

@@ -19,5 +19,7 @@ void clear_stop_request();
 // been printed; a run that would have ended with 0 ends with 4 instead.
 void note_output_failure();
 bool output_failed();
+// For tests: forget an output failure.
+void clear_output_failure();
 
 }  // namespace pc::machine

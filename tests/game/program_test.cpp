@@ -131,13 +131,25 @@ TEST(Program, TheSameScriptAndSeedGiveTheSameRun) {
   EXPECT_EQ(a.trace, c.trace);
 
   // Through the opening the seed shows: the same seed gives the same lock-on game, another one another.
-  const harness::Run d = harness::run_vantu6(lock_on_and_leave(), {"--seed", "5"});
-  const harness::Run e = harness::run_vantu6(lock_on_and_leave(), {"--seed", "5"});
-  const harness::Run f = harness::run_vantu6(lock_on_and_leave(), {"--seed", "6"});
+  // The snapshots too, byte for byte: one in the middle of the lock-on game and the end.
+  const std::vector<std::string> snaps = {"--snap", "9000:lockon.png", "--snap", "end:end.png"};
+  auto with = [&](const char* seed) {
+    std::vector<std::string> v = {"--seed", seed};
+    v.insert(v.end(), snaps.begin(), snaps.end());
+    return v;
+  };
+  const harness::Run d = harness::run_vantu6(lock_on_and_leave(), with("5"));
+  const harness::Run e = harness::run_vantu6(lock_on_and_leave(), with("5"));
+  const harness::Run f = harness::run_vantu6(lock_on_and_leave(), with("6"));
   ASSERT_EQ(d.status, 0) << d.err;
   EXPECT_FALSE(harness::events(d, "attempt").empty());
   EXPECT_EQ(d.trace, e.trace);
   EXPECT_NE(d.trace, f.trace);
+  for (const char* png : {"/lockon.png", "/end.png"}) {
+    const std::string a_png = harness::read_file(d.dir + png);
+    EXPECT_GT(a_png.size(), 100u) << png;
+    EXPECT_EQ(a_png, harness::read_file(e.dir + png)) << png;
+  }
 }
 
 TEST(Program, ARecordingReplaysTheSameGame) {

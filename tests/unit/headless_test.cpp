@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
 #include <unistd.h>
 
 #include "backend.h"
@@ -20,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "recorder.h"
 #include "run_control.h"
+#include "screen.h"
 #include "vclock.h"
 
 namespace pc::machine {
@@ -36,6 +38,7 @@ class HeadlessTest : public ::testing::Test {
     reset_clock();
     reset_keys();
     clear_stop_request();
+    clear_output_failure();
   }
 
   // Runs game under the headless backend with the script and options; the exit status.
@@ -281,6 +284,56 @@ TEST_F(HeadlessTest, ARecordingReplaysTheSameKeysAtTheSameTimes) {
     EXPECT_EQ(first[n].t_ns, second[n].t_ns) << n;
   }
   std::remove(path.c_str());
+  rmdir(dir.c_str());
+}
+
+// The colour of the top-left pixel of a PNG file, 0xRRGGBB; -1 when it cannot be read.
+long top_left_rgb(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return -1;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
+  if (image.width != 640 || image.height != 480) return -2;
+  return (static_cast<long>(pixels[0]) << 16) | (pixels[1] << 8) | pixels[2];
+}
+
+TEST_F(HeadlessTest, SnapshotsShowTheScreenAtTheirMoments) {
+  char dir_template[] = "/tmp/vantu6-headless-XXXXXX";
+  const std::string dir = mkdtemp(dir_template);
+  Options o;
+  o.snaps = {SnapRequest{false, 150, dir + "/at150.png"}, SnapRequest{false, 50, dir + "/at50.png"},
+             SnapRequest{true, 0, dir + "/end.png"}};
+  const int status = run("120 snap:" + dir + "/line120.png\nwait snap:" + dir + "/waiting.png\n", [&] {
+    screen().set(0, 0, 4);
+    pc::delay(100);
+    screen().set(0, 0, 2);
+    pc::delay(100);
+    screen().set(0, 0, 9);
+    pc::getch();  // the wait line fires here, with no key: the input ends
+  }, o);
+  // What the game drew after its last wait is in the end snapshot.
+  screen().set(0, 0, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(top_left_rgb(dir + "/at50.png"), static_cast<long>(palette_rgb(4)));
+  EXPECT_EQ(top_left_rgb(dir + "/line120.png"), static_cast<long>(palette_rgb(2)));
+  EXPECT_EQ(top_left_rgb(dir + "/at150.png"), static_cast<long>(palette_rgb(2)));
+  EXPECT_EQ(top_left_rgb(dir + "/waiting.png"), static_cast<long>(palette_rgb(9)));
+  EXPECT_EQ(top_left_rgb(dir + "/end.png"), static_cast<long>(palette_rgb(9)));
+  for (const char* f : {"/at50.png", "/line120.png", "/at150.png", "/waiting.png", "/end.png"})
+    std::remove((dir + f).c_str());
+  rmdir(dir.c_str());
+}
+
+TEST_F(HeadlessTest, ASnapshotThatCannotBeWrittenFailsTheRun) {
+  char dir_template[] = "/tmp/vantu6-headless-XXXXXX";
+  const std::string dir = mkdtemp(dir_template);
+  Options o;
+  o.snaps = {SnapRequest{false, 10, dir + "/gone/a.png"}};
+  EXPECT_FALSE(output_failed());
+  EXPECT_EQ(run("", [] { pc::delay(20); }, o), 0);
+  EXPECT_TRUE(output_failed());
   rmdir(dir.c_str());
 }
 
