@@ -169,6 +169,22 @@ TEST(Program, ARecordingReplaysTheSameGame) {
   EXPECT_EQ(first.out, replay.out);
 }
 
+TEST(Program, TheWavFileHoldsTheWholeRun) {
+  // The about screen and the closing: the WAV covers virtual time 0 to the run's end.
+  const harness::Run run =
+      harness::run_vantu6("wait Down Down Enter\nwait Esc\n", {"--skip-opening", "--seed", "1", "--wav", "run.wav"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string wav = harness::read_file(run.dir + "/run.wav");
+  ASSERT_GT(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  const std::size_t at = run.err.find("at ");
+  ASSERT_NE(at, std::string::npos) << run.err;
+  const double end_s = std::stod(run.err.substr(at + 3)) / 1000.0;
+  const double wav_s = static_cast<double>(wav.size() - 44) / (2 * 48000.0);
+  EXPECT_GT(end_s, 5.0);
+  EXPECT_NEAR(wav_s, end_s, 0.01);
+}
+
 TEST(Program, AStopSignalEndsTheRunCleanlyWithItsStatus) {
   for (const auto& [sig, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
     const std::string dir = harness::scratch_dir();
