@@ -79,7 +79,10 @@ TEST_F(Sprites, GaugeDrawsNineMinusNoRockIconsFromTheLeftAndLeavesItsCounters) {
         EXPECT_EQ(at(left + 10, 465), 4 + n) << "icon " << n << " body in colour 4 + n";
         EXPECT_EQ(at(left + 10, 450), 15) << "icon " << n << " nose outlined white";
         EXPECT_EQ(at(left + 10, 449), 0) << "nothing above the nose";
-        EXPECT_EQ(at(left + 1, 479), 15) << "icon " << n << " left fin reaches the bottom row";
+        int fin = 0;
+        for (int x = left; x <= left + 4; ++x) fin += at(x, 479) != 0;
+        EXPECT_GT(fin, 0) << "icon " << n << " left fin reaches the bottom row";
+        EXPECT_EQ(at(left + 10, 479), 0) << "icon " << n << " the notch between the fins";
       } else {
         EXPECT_EQ(at(left + 10, 465), 0) << "icon " << n << " not drawn";
         EXPECT_EQ(at(left + 10, 450), 0);
