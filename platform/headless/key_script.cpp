@@ -197,6 +197,7 @@ bool parse_key_script(std::string_view text, const std::string& file, KeyScript&
       sl.when = ScriptWhen::after;
       if (!parse_ms(when.substr(1), sl.time_ns)) return fail("bad relative time", when);
       known_ns += sl.time_ns;
+      if (known_ns > kMaxTimeMs * 1'000'000ULL) return fail("time beyond the longest run", when);
     } else if (when[0] >= '0' && when[0] <= '9') {
       sl.when = ScriptWhen::at;
       if (!parse_ms(when, sl.time_ns)) return fail("bad time", when);

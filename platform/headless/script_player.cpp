@@ -24,7 +24,9 @@ std::uint64_t ScriptPlayer::next_due_ns() const {
   const ScriptLine& line = script_->lines[next_];
   switch (line.when) {
     case ScriptWhen::at: return std::max(line.time_ns, previous_ns_);
-    case ScriptWhen::after: return previous_ns_ + line.time_ns;
+    // Saturating: a chain of huge relative times must not wrap round to "due now".
+    case ScriptWhen::after:
+      return line.time_ns > UINT64_MAX - 1 - previous_ns_ ? UINT64_MAX - 1 : previous_ns_ + line.time_ns;
     case ScriptWhen::wait: break;
   }
   return UINT64_MAX;

@@ -140,6 +140,7 @@ TEST(KeyScriptParse, BadLinesNameTheFileTheLineAndTheToken) {
       {"99999999999999999999999 x\n", "keys.txt:1: bad time '99999999999999999999999'"},
       {"500 x\n400 y\n", "keys.txt:2: time before the previous line's time '400'"},
       {"500 x\n+10 y\n505 z\n", "keys.txt:3: time before the previous line's time '505'"},
+      {"+999999999999 x\n+999999999999 y\n", "keys.txt:2: time beyond the longest run '+999999999999'"},
       {"0 snap:\n", "keys.txt:1: snap: needs a file name 'snap:'"},
       {"seed\n", "keys.txt:1: a seed line is `seed N`, not 'seed'"},
       {"seed 4294967296\n", "keys.txt:1: bad seed (0..4294967295) '4294967296'"},
