@@ -292,4 +292,41 @@ TEST(Lockon, ExplosionStepsAndQuoteFollowTheGenerator) {
   }
 }
 
+// Each bullet hole draws its y offset, random(60), before its x offset, random(80): every
+// hole the generator predicts in that order is black on the snapshot after the last hole,
+// while the other order predicts holes the picture does not have.
+TEST(Lockon, BulletHolesDrawTheirYOffsetFirst) {
+  for (int seed : {12, 1}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string keys = dense_keys();
+    const auto first = harness::run_vantu6(keys, args(seed, {"--trace-text"}));
+    const auto a = attempts(first);
+    ASSERT_FALSE(a.empty()) << first.err;
+    ASSERT_EQ(a.back().message, "LOCKED");
+    const long frames = match_glide(a, model_glide(seed));
+    double oh_yeah_ms = -1;
+    for (const auto& t : shell_test::texts(shell_test::in_phase(first, "lockon")))
+      if (t.s == "OH!Yeah!" && oh_yeah_ms < 0) oh_yeah_ms = t.t;
+    ASSERT_GT(oh_yeah_ms, 0);
+    // Inside the last hole's 98 ms pause.
+    const std::string at = std::to_string(static_cast<long>(oh_yeah_ms) - 20);
+    const auto run = harness::run_vantu6(keys, args(seed, {"--snap", at + ":holes.png"}));
+    const auto pic = shell_test::read_png(run.dir + "/holes.png");
+    ASSERT_TRUE(pic.ok()) << run.err;
+
+    Generator g{static_cast<std::uint32_t>(seed)};
+    for (long n = 0; n < frames; n++) g.rand();
+    int black_y_first = 0, black_x_first = 0;
+    const int cx = static_cast<int>(a.back().StartX), cy = 350;
+    for (int b = 0; b < 50; b++) {
+      const int first_draw = g.rand(), second_draw = g.rand();
+      // A point on the ring of radius 2 around the hole's centre.
+      black_y_first += pic.index(cx + scaled(second_draw, 80) - 40 + 2, cy + scaled(first_draw, 60) - 30) == 0;
+      black_x_first += pic.index(cx + scaled(first_draw, 80) - 40 + 2, cy + scaled(second_draw, 60) - 30) == 0;
+    }
+    EXPECT_EQ(black_y_first, 50);
+    EXPECT_LT(black_x_first, 50) << "the picture cannot tell the two orders apart";
+  }
+}
+
 }  // namespace
