@@ -145,6 +145,27 @@ TEST_F(Sprites, XiaLegsSpreadWhileTheBaseStays) {
   }
 }
 
+TEST_F(Sprites, XiaStripesSitBetweenTheLegsAboveTheBase) {
+  vantu6::ship(320, 400, 0);
+  // x 310 to 330, y 428 to 441: the three stripes at y 430, 433, 436 and the base at 440.
+  const std::string expect =
+      ".....................\n"
+      ".....................\n"
+      "...###############...\n"
+      ".....................\n"
+      ".....................\n"
+      ".....###########.....\n"
+      ".....................\n"
+      ".....................\n"
+      "...###############...\n"
+      ".....................\n"
+      ".....................\n"
+      ".....................\n"
+      "#####################\n"
+      ".....................\n";
+  EXPECT_EQ(picture(310, 428, 21, 14), expect);
+}
+
 TEST_F(Sprites, FlameFramesGrowAndTheBlackFramesEraseAllSmallerOnes) {
   struct Case {
     int fla;
