@@ -27,10 +27,10 @@ struct FontSpec {
 };
 
 constexpr FontSpec kFonts[] = {
-    {1, "rowmant.jhf", 0.39},    // triplex
+    {1, "rowmant.jhf", 0.37},    // triplex
     {3, "futural.jhf", 0.50},    // sans-serif
     {4, "gothiceng.jhf", 0.63},  // gothic
-    {7, "scriptc.jhf", 0.62},    // triplex script
+    {7, "scriptc.jhf", 0.56},    // triplex script
     {8, "rowmand.jhf", 0.38},    // complex
     {9, "futuram.jhf", 0.47},    // european
     {10, "timesrb.jhf", 0.90},   // bold
