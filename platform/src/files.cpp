@@ -8,7 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "costs.h"
+#include "data_dir.h"
 #include "vclock.h"
 
 namespace pc {
@@ -37,14 +40,24 @@ bool refill(TextFile& file) {
   }
 }
 
+// O_NONBLOCK so that naming a FIFO cannot hang the open waiting for a writer;
+// such a name is refused by fopen anyway.
+int open_for_reading(const char* path) { return ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
+
 }  // namespace
 
 TextFile* fopen(const char* filename, const char* mode) {
   machine::spend_us(machine::costs().call_us);
   if (filename == nullptr || mode == nullptr || std::strcmp(mode, "r") != 0) return nullptr;
-  // O_NONBLOCK so that naming a FIFO cannot hang the open waiting for a writer;
-  // such a name is refused just below anyway.
-  const int fd = ::open(filename, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = open_for_reading(filename);
+  // The game names its information file bare and expects it in the current folder;
+  // an installed game keeps it in the data folder, so a bare name that is absent here
+  // is looked up there. A file that is present but unreadable is not passed over.
+  if (fd < 0 && errno == ENOENT && filename[0] != '\0' && std::strchr(filename, '/') == nullptr &&
+      !machine::data_dir().empty()) {
+    const std::string installed = machine::data_dir() + "/" + filename;
+    fd = open_for_reading(installed.c_str());
+  }
   if (fd < 0) return nullptr;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

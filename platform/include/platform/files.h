@@ -7,7 +7,9 @@ namespace pc {
 struct TextFile;
 
 // Opens a regular, readable file for reading; anything else (a folder, a device,
-// no permission, missing) gives nullptr. Only mode "r" is supported.
+// no permission, missing) gives nullptr. Only mode "r" is supported. A bare name
+// (no '/') that is absent from the current folder is looked up in the installed
+// data folder next.
 TextFile* fopen(const char* filename, const char* mode);
 // The next byte 0..255, or -1 at the end of the file.
 int fgetc(TextFile* file);

@@ -1,0 +1,20 @@
+# The desktop icon: tools/icon.cpp draws the UFO, a rocket and the XIA with the stage's
+# own sprites and writes them out as square PNGs at every size the desktop asks for.
+set(VANTU_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(VANTU_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
+
+add_executable(vantu6_icon ${PROJECT_SOURCE_DIR}/tools/icon.cpp)
+target_link_libraries(vantu6_icon PRIVATE vantu6_game vantu_platform_private)
+
+set(VANTU_ICON_FILES "")
+foreach(n ${VANTU_ICON_SIZES})
+  list(APPEND VANTU_ICON_FILES ${VANTU_ICON_DIR}/vantu6-${n}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${VANTU_ICON_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VANTU_ICON_DIR}
+  COMMAND vantu6_icon ${VANTU_ICON_DIR} ${VANTU_ICON_SIZES}
+  DEPENDS vantu6_icon
+  COMMENT "Drawing the icon at ${VANTU_ICON_SIZES} px"
+  VERBATIM)
+add_custom_target(vantu6_icons ALL DEPENDS ${VANTU_ICON_FILES})
