@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+
 #include "harness.h"
 #include "shell_test_util.h"
 
@@ -184,6 +186,42 @@ TEST(Closing, WaitsForTwoKeyBytes) {
   EXPECT_EQ(harness::phases(run).back(), "textmode");
   EXPECT_NE(run.err.find("input ended while waiting for a key"), std::string::npos) << run.err;
   EXPECT_EQ(run.status, 0);
+}
+
+// The tones of the slide (by i % 6: i * 100, 1000 or i * 2) and of the burst's cascades,
+// whose random(i) draws come straight from the freshly seeded generator when the menu is
+// left at once. Tones of 18 Hz or less change nothing, so they are not heard.
+TEST(Closing, TonesOfTheSlideAndTheBurst) {
+  const auto run = closing_run("hi\n", true, {"--trace-tones"});
+  std::vector<long> want;
+  auto hear = [&want](long hz) {
+    if (hz > 18 && (want.empty() || want.back() != hz)) want.push_back(hz);
+  };
+  for (long i = 0; i < 240; i += 2) hear(i % 6 == 0 ? i * 100 : i % 6 == 2 ? 1000 : i * 2);
+  want.push_back(0);
+  std::uint32_t state = 1;  // --seed 1
+  auto random = [&state](long n) {
+    state = state * 22695477u + 1u;
+    return static_cast<long>(static_cast<std::int32_t>((state >> 16) & 0x7fffu) * n / 32768);
+  };
+  for (long i = 0; i < 80; i++) {
+    switch (i % 6) {
+      case 0: hear(i * 10); [[fallthrough]];
+      case 1: hear(random(i)); [[fallthrough]];
+      case 2: hear(200); [[fallthrough]];
+      case 3: hear(i); [[fallthrough]];
+      case 4: hear(i * 2); [[fallthrough]];
+      default: hear(i / 3);
+    }
+  }
+  want.push_back(0);
+
+  std::vector<long> got;
+  for (const auto& l : shell_test::only(shell_test::in_phase(run, "closing"), "tone")) {
+    const long hz = harness::num(l, "hz");
+    if (got.empty() || got.back() != hz) got.push_back(hz);
+  }
+  EXPECT_EQ(got, want) << run.err;
 }
 
 }  // namespace
