@@ -77,18 +77,15 @@ void draw_stroked_text(Painter& p, int x, int y, const char* text, const DrawSta
         px = round_px(origin_x + (pen + pt.x - g->left) * s);
         py = round_px(baseline_y + (pt.y - kBaseline) * s);
       };
+      // A pen-down stroke costs the modelled machine what a line call costs, plus its
+      // pixels; its segments are solid and thin whatever line style is in force.
+      p.add_calls(1);
       int x0 = 0, y0 = 0;
       to_px(stroke[0], x0, y0);
-      if (stroke.size() == 1) {
-        p.add_calls(1);
-        draw_line(p, x0, y0, x0, y0, d.color, 0xFFFF, 1);
-      }
+      if (stroke.size() == 1) draw_line(p, x0, y0, x0, y0, d.color, 0xFFFF, 1);
       for (std::size_t k = 1; k < stroke.size(); ++k) {
         int x1 = 0, y1 = 0;
         to_px(stroke[k], x1, y1);
-        // Each stroke is a line of its own on the modelled machine, solid and thin
-        // whatever line style is in force.
-        p.add_calls(1);
         draw_line(p, x0, y0, x1, y1, d.color, 0xFFFF, 1);
         x0 = x1;
         y0 = y1;
