@@ -3,9 +3,13 @@
 // the console's scroll, stroked text, filled shapes) and a mix of them like a stage.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "backend.h"
 #include "command_line.h"
@@ -17,6 +21,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
+#include "shell.h"
 #include "speaker/timeline.h"
 #include "vclock.h"
 
@@ -131,5 +136,52 @@ BENCHMARK(BM_FilledShapes);
 
 void BM_MixedStageFrames(benchmark::State& state) { run_virtual(state, mixed_frame); }
 BENCHMARK(BM_MixedStageFrames);
+
+// The real game for two virtual minutes: the opening and its lock-on game, the menu, and
+// a stage with rockets fired and the XIA moving, until --max-ms ends the run.
+void BM_GameSession(benchmark::State& state) {
+  std::string text = "3000 x\n";
+  for (int n = 0; n < 60; ++n) text += "+250 x\n";
+  text += "wait Enter\n";
+  for (int n = 0; n < 40; ++n) text += n % 2 ? "+1500 F 6\n" : "+1500 f 4 4\n";
+  machine::KeyScript script;
+  std::string error;
+  if (!machine::parse_key_script(text, "session", script, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  // The limit's message would fill the table; it goes nowhere while the game runs.
+  const int saved_stderr = dup(2);
+  const int null_fd = open("/dev/null", O_WRONLY);
+  double virtual_s = 0;
+  for (auto _ : state) {
+    machine::Options o;
+    o.headless = true;
+    o.seed = 1;
+    o.max_ms = 120'000;
+    machine::set_options(o);
+    machine::set_loaded_key_script(&script);
+    machine::select_costs("default");
+    machine::reset_clock();
+    machine::reset_keys();
+    machine::reset_speaker();
+    auto backend = machine::make_headless_backend(o);
+    machine::set_current_backend(backend.get());
+    dup2(null_fd, 2);
+    try {
+      vantu6::game_main();
+    } catch (const machine::RunEnded&) {
+    }
+    dup2(saved_stderr, 2);
+    virtual_s += static_cast<double>(machine::now_ns()) / 1e9;
+    machine::set_current_backend(nullptr);
+  }
+  close(null_fd);
+  close(saved_stderr);
+  machine::set_loaded_key_script(nullptr);
+  machine::reset_speaker();
+  state.counters["virtual_s"] = benchmark::Counter(virtual_s, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GameSession)->Unit(benchmark::kMillisecond);
 
 }  // namespace
