@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build play test test-unit test-asan bench clean
+.PHONY: all deps build play test test-unit test-asan bench clean deb package screenshots
 
 all: build
 
@@ -38,3 +38,16 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# The Debian package: a build of its own with the /usr prefix, so the data folder the
+# program looks in is the one the package fills. The .deb lands in $(DEB_BUILD)/.
+DEB_BUILD ?= build-deb
+deb: deps
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target vantu6 vantu6_icons
+	cd $(DEB_BUILD) && cpack -G DEB
+package: deb
+
+# The README's screenshots, from headless demos, into docs/screenshots/.
+screenshots: build
+	scripts/screenshots $(BUILD)/games/vantu6/vantu6 docs/screenshots

@@ -2,6 +2,8 @@
 # the program, its man page, desktop entry and icon, and the information file with
 # the README in the data folder, where the game looks when the current folder has none.
 include(GNUInstallDirs)
+# Installing needs only the program and the icon, not the tests and benchmarks.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 include(${CMAKE_CURRENT_LIST_DIR}/icon.cmake)
 
 # The folder fopen falls back to for a bare file name missing from the current folder.
@@ -25,10 +27,10 @@ set(CPACK_PACKAGE_NAME "vantu6")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "Vantu VI maintainers <vantu6@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Vantu VI of the Shooting Series, an arcade shooting game")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Steer the XIA along the sea line and fire rockets at a UFO that sweeps to and fro with two "
-    "virtual images beside it; only the middle one can be hit. Played in a window with its PC "
-    "speaker sound at the pace of an early-1990s PC, or headless on a virtual clock.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Steer the XIA along the sea line and fire rockets at a UFO that sweeps to and fro with\n"
+  "two virtual images beside it; only the middle one can be hit. Played in a window with\n"
+  "its PC speaker sound at the pace of an early-1990s PC, or headless on a virtual clock.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
