@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -201,11 +202,14 @@ TEST_F(RocketHits, OnlyTheMiddleUfoIsHitAndEachRocketOnce) {
       long ax = 0, ay = 0;
       ASSERT_TRUE(cur.rocket(ax, ay));
       EXPECT_EQ(ay, 0) << "the spent rocket moves to the top";
+      const auto tones = tones_in(*run_, prev, cur);
       if (hit <= 3) {
         EXPECT_EQ(cur.get("ufo_col1"), looks[hit].body);
         EXPECT_EQ(cur.get("ufo_col2"), looks[hit].outline);
-        const auto tones = tones_in(*run_, prev, cur);
         EXPECT_NE(std::find(tones.begin(), tones.end(), looks[hit].tone_hz), tones.end());
+      } else {
+        // The final explosion's noise: 300 000 tone changes, nearly all of them heard.
+        EXPECT_GT(tones.size(), 290000u);
       }
       continue;
     }
@@ -228,15 +232,24 @@ TEST_F(RocketHits, OnlyTheMiddleUfoIsHitAndEachRocketOnce) {
 // X read in the very frame in which a rocket hits at hit 3: X makes it 4, the hit
 // step 5, and the stage is won with the score 5 * 5 * 1500 plus the bombs.
 TEST(HitFive, XAndARocketHitInOneFrame) {
-  // Each attempt fires one rocket at its own moment, with its own seed, and
-  // raises the count to 3 with X while the rocket climbs, before a bomb can reach
-  // the XIA; then it looks for a frame in which the motion at hit 4 (steps of 20)
-  // carries the middle UFO's box onto the rocket.
-  for (int attempt = 0; attempt < 60; ++attempt) {
+  // Each attempt fires one rocket so that it climbs while the formation, about
+  // 150 pixels from the XIA's column, flies toward it; X three times raise the
+  // count to 3 before a bomb can reach the XIA. Then it looks for a frame in which
+  // the motion at hit 4 (steps of 20) carries the middle UFO's box onto the
+  // rocket. About one attempt in five finds one.
+  for (int attempt = 0; attempt < 40; ++attempt) {
     SCOPED_TRACE("attempt " + std::to_string(attempt));
     const std::vector<std::string> args = {"--skip-opening", "--seed", std::to_string(100 + attempt),
                                            "--trace-text", "--max-ms", "60000"};
-    const std::string fire = "wait Enter\n" + std::to_string(2500 + (attempt * 613) % 3500) + " F\n";
+    const auto quiet = stage_frames::frames(harness::run_vantu6("wait Enter\n+8000 q\n", args));
+    std::vector<std::size_t> aims;
+    for (std::size_t n = 25; n < quiet.size(); ++n) {
+      const long x = quiet[n].get("x"), flag = quiet[n].get("flag");
+      if ((x >= 150 && x <= 190 && flag == 0) || (x >= 450 && x <= 490 && flag == 1)) aims.push_back(n);
+    }
+    ASSERT_FALSE(aims.empty());
+    // The rocket starts its climb about 19 frames after the F.
+    const std::string fire = "wait Enter\n" + stage_frames::key_time_for(quiet, aims[attempt % aims.size()] - 19) + " F\n";
     const auto lone = stage_frames::frames(harness::run_vantu6(fire + "+4000 q\n", args));
     std::size_t climb = 0;
     for (std::size_t n = 2; n < lone.size() && !climb; ++n) {
@@ -277,6 +290,59 @@ TEST(HitFive, XAndARocketHitInOneFrame) {
     }
   }
   FAIL() << "no frame where X and a rocket hit could meet";
+}
+
+// While the rocket flies the virtual images vanish and the middle UFO shows
+// light grey; with no rocket all three show in the stage colours.
+TEST(LoneUfo, ShowsAloneInLightGreyWhileTheRocketFlies) {
+  const std::string keys = "wait Enter\n+2500 F\n+3000 q\n";
+  const auto first = harness::run_vantu6(keys, kArgs);
+  const auto fs = stage_frames::frames(first);
+  long flying = -1, idle = -1;
+  for (std::size_t n = 1; n < fs.size(); ++n) {
+    const long x = fs[n].get("x");
+    // Clear of the XIA's rocket column and of the status boxes above y 46.
+    if (x < 80 || x > 560 || std::labs(x - 320) < 100 || fs[n].get("y") < 65) continue;
+    const bool both = fs[n - 1].in_flight() && fs[n].in_flight();
+    const bool none = !fs[n - 1].in_flight() && !fs[n].in_flight();
+    if (both && fs[n].get("fire_anim") == 0 && flying < 0) flying = static_cast<long>(n);
+    if (none && idle < 0) idle = static_cast<long>(n);
+  }
+  ASSERT_GE(flying, 0);
+  ASSERT_GE(idle, 0);
+  char snap_flying[64], snap_idle[64];
+  std::snprintf(snap_flying, sizeof snap_flying, "%.0f:flying.png", std::ceil(fs[flying].real("t")));
+  std::snprintf(snap_idle, sizeof snap_idle, "%.0f:idle.png", std::ceil(fs[idle].real("t")));
+  auto args = kArgs;
+  args.insert(args.end(), {"--snap", snap_flying, "--snap", snap_idle});
+  const auto run = harness::run_vantu6(keys, args);
+  stage_frames::Snapshot with_rocket, without;
+  ASSERT_TRUE(with_rocket.load(run.dir + "/flying.png")) << run.err;
+  ASSERT_TRUE(without.load(run.dir + "/idle.png")) << run.err;
+
+  // Lit pixels where the right-hand virtual image stands, and light grey in the
+  // middle UFO's box.
+  auto lit_right = [](const stage_frames::Snapshot& shot, const Frame& f) {
+    int lit = 0;
+    for (int y = f.get("y") - 12; y <= f.get("y") + 12; ++y) {
+      for (int x = f.get("x") + 25; x <= f.get("x") + 60; ++x) lit += shot.lit(x, y);
+    }
+    return lit;
+  };
+  auto grey_middle = [](const stage_frames::Snapshot& shot, const Frame& f) {
+    int grey = 0;
+    for (int y = f.get("y") - 15; y <= f.get("y") + 15; ++y) {
+      for (int x = f.get("x") - 20; x <= f.get("x") + 20; ++x) {
+        const unsigned char* p = shot.at(x, y);
+        grey += p[0] == p[1] && p[1] == p[2] && p[0] > 128 && p[0] < 255;
+      }
+    }
+    return grey;
+  };
+  EXPECT_EQ(lit_right(with_rocket, fs[flying]), 0);
+  EXPECT_GT(grey_middle(with_rocket, fs[flying]), 20);
+  EXPECT_GT(lit_right(without, fs[idle]), 20);
+  EXPECT_EQ(grey_middle(without, fs[idle]), 0);
 }
 
 }  // namespace
