@@ -329,4 +329,41 @@ TEST(Lockon, BulletHolesDrawTheirYOffsetFirst) {
   }
 }
 
+// The glide's tones frame by frame: a tick (1500 then 3000 Hz) when StartX % 11 <= 2 before
+// the move, a hide's falling sweep 80..19 Hz and rising 19..79 Hz (18 Hz and less change
+// nothing), and silence before the target is drawn. With no key for 20 s the whole trace of
+// tones must follow the model of the glide.
+TEST(Lockon, TonesOfTicksAndHidesFollowTheGlide) {
+  for (int seed : {1, 12}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const auto run = harness::run_vantu6("20000 a\n", args(seed, {"--trace-tones"}));
+    std::vector<long> got;
+    for (const auto& l : shell_test::only(shell_test::in_phase(run, "lockon"), "tone")) {
+      const long hz = harness::num(l, "hz");
+      if (got.empty() || got.back() != hz) got.push_back(hz);
+    }
+    std::vector<long> want = {0};  // silent when the game starts
+    auto hear = [&want](long hz) {
+      if ((hz > 18 || hz == 0) && want.back() != hz) want.push_back(hz);
+    };
+    const auto model = model_glide(seed, 150);
+    for (std::size_t f = 1; f < model.size(); f++) {
+      const long before_move = model[f - 1].StartX;
+      if (before_move % 11 <= 2) {
+        hear(1500);
+        hear(3000);
+      }
+      if (model[f].hide) {
+        for (long r = 80; r >= 6; r--) hear(r);
+        for (long r = 5; r < 80; r += 2) hear(r);
+      }
+      hear(0);
+    }
+    want.erase(want.begin());
+    ASSERT_GE(got.size(), want.size()) << run.err;
+    got.resize(want.size());
+    EXPECT_EQ(got, want);
+  }
+}
+
 }  // namespace
