@@ -76,7 +76,7 @@ void hide_event(int16 StartX, int16 StartY, int16& r) {
 }
 
 // One pass of the glide: tick, erase, window and sight, move, maybe hide, draw.
-void frame(int16& StartX, int16 StartY, int16& r, int16& flag_op, int16& hide) {
+void frame(int16& StartX, int16 StartY, int16& r, int16& flag, int16& hide) {
   if (StartX % 11 <= 2) {
     // 0 Hz changes nothing, so the tick is 1500 Hz at once overtaken by 3000 Hz.
     for (i = 0; i < 3; i++) sound(i * 1500);
@@ -94,9 +94,9 @@ void frame(int16& StartX, int16 StartY, int16& r, int16& flag_op, int16& hide) {
   settextstyle(FONT_EUROPEAN, HORIZ_DIR, font_size + 3);
   outtextxy(320, StartY - 35, "< + >");
 
-  if (StartX > 640) flag_op = 1;
-  if (StartX < 0) flag_op = 0;
-  if (flag_op == 0)
+  if (StartX > 640) flag = 1;
+  if (StartX < 0) flag = 0;
+  if (flag == 0)
     StartX += 6;
   else
     StartX -= 6;
@@ -188,7 +188,7 @@ void lockon_game() {
   int16 StartX = 500;
   const int16 StartY = 350;
   int16 r = 0;
-  int16 flag_op = 0;  // the glide's direction, 0 right, 1 left: not the formation's flag
+  int16 flag = 0;  // the glide's direction, 0 right, 1 left: a local that hides the formation's flag
   int16 hide = 0;
   int16 hit_op = 0;
 
@@ -197,12 +197,12 @@ void lockon_game() {
     setfillstyle(SOLID_FILL, DARKGRAY);
     saucer(StartX, StartY, r, r / 5);
   }
-  flag_op = 0;
+  flag = 0;
   hide = 0;
   r = 80;
 
   do {
-    while (!kbhit()) frame(StartX, StartY, r, flag_op, hide);
+    while (!kbhit()) frame(StartX, StartY, r, flag, hide);
 
     // A key is waiting: one attempt, judged on the target as last drawn.
     if (StartX > kWindowLeft && StartX < kWindowRight) {
