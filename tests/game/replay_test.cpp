@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "demo_corpus.h"
 #include "harness.h"
@@ -48,6 +49,37 @@ Replayed replay(const Demo& demo, const std::string& keys) {
   return r;
 }
 
+// What the corpus as a whole must pass through, gathered from the demos' runs, so that
+// a re-recording after a change of pace cannot quietly lose a won stage or a shot bomb.
+struct Coverage {
+  std::set<std::string> seen;
+
+  void add(const harness::Run& run) {
+    for (const std::string& p : harness::phases(run)) seen.insert("phase " + p);
+    for (const std::string& a : harness::events(run, "attempt")) seen.insert("attempt " + harness::field(a, "message"));
+    for (const std::string& f : harness::events(run, "frame")) {
+      if (harness::num(f, "egg_hit") > 0) seen.insert("a bomb shot down");
+      if (harness::num(f, "tank_en") >= 20) seen.insert("the shield spent");
+      if (harness::num(f, "hit") >= 4) seen.insert("the fourth hit");
+    }
+    for (const std::string& k : harness::events(run, "key")) {
+      if (harness::field(k, "call") != "getche") continue;
+      const long b = harness::num(k, "byte");
+      seen.insert(b == 'y' || b == 'Y' ? "continue: yes" : "continue: no");
+    }
+    const std::string info = harness::read_file(std::string(VANTU_SOURCE_DIR) + "/aboutond.txt");
+    const std::string first_line = info.substr(0, info.find('\n'));
+    if (!first_line.empty() && run.out.find(first_line) != std::string::npos) seen.insert("the information file");
+  }
+};
+
+const char* const kCorpusMustShow[] = {
+    "phase opening", "phase lockon", "phase menu", "phase about", "phase stage_start", "phase play",
+    "phase stage_won", "phase summary", "phase closing", "phase textmode", "phase end",
+    "attempt Lock Fails", "attempt HIDDEN?", "attempt LOCKED", "a bomb shot down", "the shield spent",
+    "the fourth hit", "continue: yes", "continue: no", "the information file",
+};
+
 bool rerecording() {
   const char* v = std::getenv("VANTU_DEMOS_RERECORD");
   return v != nullptr && std::string(v) == "1";
@@ -64,6 +96,7 @@ TEST(Replay, TheCorpusIsThere) {
 }
 
 TEST(Replay, EveryDemoGivesItsRecordedRun) {
+  Coverage coverage;
   for (const Demo& demo : demo_corpus::list()) {
     SCOPED_TRACE(demo.name);
     const std::string base = demo_corpus::demos_dir() + "/" + demo.name;
@@ -71,6 +104,7 @@ TEST(Replay, EveryDemoGivesItsRecordedRun) {
     const Replayed got = replay(demo, keys);
     ASSERT_EQ(got.run.status, 0) << got.run.err;
     for (const auto& [what, digest] : got.digests) EXPECT_NE(digest, "unreadable") << what << " was not written";
+    coverage.add(got.run);
 
     if (rerecording()) {
       std::ofstream(base + ".digest") << demo_corpus::digests_text(
@@ -95,6 +129,9 @@ TEST(Replay, EveryDemoGivesItsRecordedRun) {
     }
     EXPECT_EQ(want.size(), got.digests.size()) << "the demo takes other snapshots than were recorded";
   }
+  for (const char* what : kCorpusMustShow)
+    EXPECT_TRUE(coverage.seen.count(what)) << "no demo shows " << what
+                                           << " (after a change of pace: tests/demos/place_won_keys.py)";
 }
 
 // The --record file of a run, replayed with the same options, gives the same trace
