@@ -3,6 +3,8 @@
 // and fade, r on the launcher and with nothing fired, and the rockets' colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -214,8 +216,11 @@ TEST(Rockets, FiringAnimationFallsInToneAndTheClimbSweepsDownToTwentyHertz) {
     }
     if (climbed) {
       ++climbs;
-      ASSERT_GE(tones.size(), sweep.size());
-      EXPECT_EQ(std::vector<long>(tones.end() - static_cast<long>(sweep.size()), tones.end()), sweep);
+      // The sweep runs whole within the frame; a bomb's warning sweep may follow it
+      // in the same frame once the rocket has hit.
+      const auto start = std::find(tones.begin(), tones.end(), 2000L);
+      ASSERT_GE(tones.end() - start, static_cast<long>(sweep.size()));
+      EXPECT_EQ(std::vector<long>(start, start + static_cast<long>(sweep.size())), sweep);
     }
   }
   EXPECT_EQ(animation_frames, 16);

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -22,10 +23,31 @@ std::string read_file(const std::string& path) {
   return ss.str();
 }
 
+namespace {
+// Scratch folders of this test program, removed when it exits unless
+// VANTU_KEEP_SCRATCH is set (to look at a failing run's snapshots and trace).
+std::vector<std::string>& scratch_dirs() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+void remove_scratch_dirs() {
+  if (std::getenv("VANTU_KEEP_SCRATCH") != nullptr) return;
+  for (const auto& d : scratch_dirs()) {
+    std::error_code ec;
+    std::filesystem::remove_all(d, ec);
+  }
+}
+}  // namespace
+
 std::string scratch_dir() {
-  char tmpl[] = "/tmp/vantu6-test-XXXXXX";
-  const char* d = mkdtemp(tmpl);
-  return d ? std::string(d) : std::string("/tmp");
+  const char* base = std::getenv("TMPDIR");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/vantu6-test-XXXXXX";
+  const char* d = mkdtemp(tmpl.data());
+  if (d == nullptr) return "/tmp";
+  if (scratch_dirs().empty()) std::atexit(remove_scratch_dirs);
+  scratch_dirs().push_back(d);
+  return d;
 }
 
 Run run_vantu6(const std::string& script, const std::vector<std::string>& args) {
