@@ -268,20 +268,21 @@ TEST_F(FontFiles, MissingFontIsAGraphicsErrorNamingTheFile) {
 
 TEST_F(FontFiles, DamagedFontInTheCurrentFolderIsUsedFirstAndReported) {
   fs::current_path(dir_ / "cwd");
-  std::ofstream(dir_ / "cwd" / "rowmand.jhf") << " 2699  1JZ\n 2714 24MXRFRTST RRFSFST\n";
+  const std::string file = machine::stroked_font_file(FONT_COMPLEX);
+  std::ofstream(dir_ / "cwd" / file) << " 2699  1JZ\n 2714 24MXRFRTST RRFSFST\n";
   int driver = DETECT, mode = 0;
   initgraph(&driver, &mode, "");
   const int e = graphresult();
   EXPECT_EQ(e, grFontNotFound);
   const std::string msg = grapherrormsg(e);
-  EXPECT_NE(msg.find("./rowmand.jhf"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("./" + file), std::string::npos) << msg;
   EXPECT_NE(msg.find("line 2"), std::string::npos) << msg;
 }
 
 TEST_F(FontFiles, FontInTheCurrentFolderReplacesTheSystemOne) {
   // A complex font whose "H" is one long bar: the current folder's file is the one drawn.
   fs::current_path(dir_ / "cwd");
-  std::ofstream out(dir_ / "cwd" / "rowmand.jhf");
+  std::ofstream out(dir_ / "cwd" / machine::stroked_font_file(FONT_COMPLEX));
   for (int c = 32; c <= 126; ++c) out << "12345  " << (c == 'H' ? "3JZJIZI" : "1JZ") << "\n";
   out.close();
   int driver = DETECT, mode = 0;

@@ -31,7 +31,7 @@ constexpr FontSpec kFonts[] = {
     {3, "futural.jhf", 0.50},    // sans-serif
     {4, "gothiceng.jhf", 0.63},  // gothic
     {7, "scriptc.jhf", 0.56},    // triplex script
-    {8, "rowmand.jhf", 0.38},    // complex
+    {8, "timesr.jhf", 0.36},     // complex
     {9, "futuram.jhf", 0.47},    // european
     {10, "timesrb.jhf", 0.90},   // bold
 };
