@@ -39,13 +39,20 @@ class WindowVideo {
   Uint32 window_id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
 
  private:
+  bool make_window(Uint32 renderer_flags, std::string& reason);
+
+  Uint32 flags_ = 0;
+  int width_px_ = 0, height_px_ = 0;  // the window's size when it opens
+  int windowed_w_ = 0, windowed_h_ = 0;  // its size before full screen
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool video_started_ = false;
   bool have_frame_ = false;
   std::uint64_t shown_version_ = 0;
-  std::vector<std::uint32_t> rgb_;
+  int shown_bkcolor_ = 0;
+  std::vector<std::uint8_t> shown_pixels_;  // the colour indices last shown
+  std::vector<std::uint32_t> rgb_;          // and their colours
 };
 
 // The largest whole factor by which 640 x 480 fits in w x h (at least 1).

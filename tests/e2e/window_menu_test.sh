@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The menu and the about screen in a real window under Xvfb: typed at with real key
 # events, the window's picture (scale 1) must equal, pixel for pixel, the headless
-# snapshot taken at the same point of the same keys; closing the window ends the
-# program promptly with status 0.
+# snapshot taken at the same point of the same keys; Alt+Enter stays the window's;
+# closing the window ends the program promptly with status 0.
 set -u
 BIN=$1
 SRC=$2
@@ -30,6 +30,12 @@ geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x480" ] || fail "at --scale 1 the window is $geometry, not 640x480"
 
 wait_for_picture "$win" menu.png 20 || fail "the window never showed the menu as the headless run drew it"
+# Alt+Enter is the window's own (full screen): the menu must not see an Enter.
+type_keys "$win" alt+Return
+sleep 0.5
+type_keys "$win" alt+Return
+sleep 0.5
+wait_for_picture "$win" menu.png 5 || fail "Alt+Enter reached the game"
 type_keys "$win" Down Down Return
 wait_for_picture "$win" about.png 20 || fail "after Down Down Enter the window did not show the about screen"
 
