@@ -33,8 +33,11 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900 -L sanitize
 
+# The performance report: one table (bench/README.md says how each figure is measured);
+# BENCH_FLAGS=--play-s 20 gives a shorter window run, --no-window leaves it out.
+BENCH_FLAGS ?=
 bench: build
-	./$(BUILD)/bench/vantu6_bench
+	python3 bench/report.py --build $(BUILD) $(BENCH_FLAGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
