@@ -81,5 +81,5 @@ print("key event to buffer (play):    %d keys, median %s ms, max bin %s ms; by w
       % (play["keys"], pct(k, 0.5), pct(k, 1.0), json.dumps(k)))
 print("start-up to first frame:       %.1f ms in the backend; launch to window found %.0f ms"
       % (menu["first_frame_ms"], 1000 * (seen - launch)))
-print("audio callbacks (play):        %d, re-alignments %d" % (play["audio_callbacks"], play["audio_resyncs"]))
+print("audio callbacks (play):        %d, silent waits %d, jumps forward %d" % (play["audio_callbacks"], play["audio_waits"], play["audio_resyncs"]))
 PY

@@ -20,6 +20,7 @@
 #include "recorder.h"
 #include "run_control.h"
 #include "screen.h"
+#include "snapshot.h"
 #include "speaker/timeline.h"
 #include "terminal.h"
 #include "vclock.h"
@@ -81,6 +82,8 @@ class WindowBackend final : public Backend {
     }
     if (!audio_.is_open()) discard_unheard_tones();
     pace_to(v);
+    // Keys typed while the wall clock caught up are the game's as it goes on.
+    if (!waiting_) pump_events();
     // A scripted demo (--input) types its keys at their times, the player's keys too.
     script_.fire_due(v, snap_in_window);
     schedule();
@@ -131,8 +134,13 @@ class WindowBackend final : public Backend {
     set_deadline_ns(std::min(next_refresh_ns_, script_.next_due_ns()));
   }
 
+  // A scripted demo's snap:FILE: the picture as it is at that moment.
   static void snap_in_window(const std::string& file) {
-    std::fprintf(stderr, "vantu6: snap:%s is taken only in headless runs\n", file.c_str());
+    std::string error;
+    if (!write_png(file, error)) {
+      std::fprintf(stderr, "vantu6: %s\n", error.c_str());
+      note_output_failure();
+    }
   }
 
   // SIGINT or SIGTERM arrived: end the run with its status.

@@ -52,9 +52,10 @@ start_xvfb() {
   fail "could not start Xvfb"
 }
 
-# Starts the game in the background (arguments as given); stdout/stderr to files.
+# Starts the game in the background (arguments as given); stdout/stderr to files,
+# stdin from $GAME_STDIN (default /dev/null: no terminal, end of input at once).
 start_game() {
-  "$BIN" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" </dev/null &
+  "$BIN" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" <"${GAME_STDIN:-/dev/null}" &
   GAME_PID=$!
 }
 

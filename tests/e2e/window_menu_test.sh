@@ -2,7 +2,8 @@
 # The menu and the about screen in a real window under Xvfb: typed at with real key
 # events, the window's picture (scale 1) must equal, pixel for pixel, the headless
 # snapshot taken at the same point of the same keys; Alt+Enter stays the window's;
-# closing the window ends the program promptly with status 0.
+# closing the window ends the program promptly with status 0; the session's
+# recording (--record) replays headless to the same picture.
 set -u
 BIN=$1
 SRC=$2
@@ -24,7 +25,7 @@ status=$?
 [ -s menu.png ] && [ -s about.png ] || fail "the headless run took no snapshots"
 
 start_xvfb
-start_game --skip-opening --scale 1 --mute
+start_game --skip-opening --scale 1 --mute --record session.txt
 win=$(find_window 15) || fail "no window titled 'Vantu VI' appeared: $(cat game.err)"
 geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x480" ] || fail "at --scale 1 the window is $geometry, not 640x480"
@@ -44,4 +45,12 @@ python3 "$SRC/tests/e2e/wm_close.py" "$win" || fail "could not ask the window to
 wait_game_end 5
 status=$GAME_STATUS
 [ "$status" = 0 ] || fail "closing the window ended the program with '$status' (want 0): $(cat game.err)"
-echo "PASS: menu and about screen as drawn headless; the close button ends with 0"
+
+# The recorded session replays headless to the same picture.
+[ -s session.txt ] || fail "--record wrote nothing"
+timeout 60 "$BIN" --headless --skip-opening --input session.txt --snap end:replay.png >replay.out 2>replay.err </dev/null
+status=$?
+[ $status = 0 ] || fail "the replay of the recorded session ended with $status: $(cat replay.err)"
+diff=$(pixels_differing replay.png about.png)
+[ "$diff" = 0 ] || fail "the replayed session ends on another picture ($diff pixels differ); the recording: $(cat session.txt)"
+echo "PASS: menu and about screen as drawn headless; Alt+Enter kept; the close button ends with 0; the recording replays"
