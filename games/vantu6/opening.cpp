@@ -13,7 +13,7 @@ namespace {
 // and below the face; the last two draw the face twice, one pixel apart, to thicken it.
 struct CardPass {
   int xia_color;
-  int ufo_color;
+  int ufo_color;  // set only on the face passes; the shadow passes keep the XIA colour
   bool face;
   int then_delay_ms;  // 0: no delay
 };
@@ -43,7 +43,7 @@ void title_cards() {
       outtextxy(text_x[0] + 2, text_y[0] + 2, xia_line1);
       outtextxy(text_x[0] + 32, text_y[0] + 77, xia_line2);
     }
-    setcolor(p.ufo_color);
+    if (p.face) setcolor(p.ufo_color);
     // Right/bottom: the card ends at its anchor; anchors past column 639 are clipped.
     settextjustify(RIGHT_TEXT, BOTTOM_TEXT);
     if (p.face) {
