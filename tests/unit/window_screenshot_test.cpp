@@ -1,0 +1,108 @@
+// The screenshot key's file: the pictures folder the desktop names (or ~/Pictures),
+// a name that never overwrites an earlier picture, and the PNG with its notice.
+#include <gtest/gtest.h>
+
+#if __has_include(<SDL.h>)
+#include "../../platform/sdl/screenshot_key.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "screen.h"
+
+namespace pc::machine {
+namespace {
+
+class ScreenshotKeyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vantu_shotkey_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    home_ = pattern;
+  }
+  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + home_ + "'").c_str()), 0); }
+  void put(const std::string& rel, const std::string& text) {
+    const std::string path = home_ + "/" + rel;
+    ASSERT_EQ(std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str()), 0);
+    std::ofstream(path) << text;
+  }
+  std::string home_;
+};
+
+TEST_F(ScreenshotKeyTest, PicturesFolderFromUserDirs) {
+  struct Case {
+    const char* what;
+    const char* user_dirs;  // nullptr: no file
+    const char* expected;   // under home when it starts with '~'
+  };
+  const Case cases[] = {
+      {"no file", nullptr, "~/Pictures"},
+      {"under home", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "~/Bilder"},
+      {"absolute, trailing slash", "XDG_PICTURES_DIR=\"/srv/pics/\"\n", "/srv/pics"},
+      {"commented out", "# XDG_PICTURES_DIR=\"$HOME/Old\"\n", "~/Pictures"},
+      {"not one of the two forms", "XDG_PICTURES_DIR=\"$HOMEX/pics\"\nXDG_PICTURES_DIR=\"pics\"\n", "~/Pictures"},
+      {"no closing quote", "XDG_PICTURES_DIR=\"$HOME/pics\n", "~/Pictures"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink((home_ + "/.config/user-dirs.dirs").c_str());
+    if (c.user_dirs != nullptr) put(".config/user-dirs.dirs", c.user_dirs);
+    const std::string expected = c.expected[0] == '~' ? home_ + (c.expected + 1) : c.expected;
+    EXPECT_EQ(pictures_folder(home_, ""), expected);
+  }
+}
+
+TEST_F(ScreenshotKeyTest, ConfigHomeIsHonouredWhenAbsolute) {
+  put("elsewhere/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Shots\"\n");
+  put(".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Default\"\n");
+  EXPECT_EQ(pictures_folder(home_, home_ + "/elsewhere"), home_ + "/Shots");
+  EXPECT_EQ(pictures_folder(home_, "elsewhere"), home_ + "/Default") << "a relative config home is ignored";
+}
+
+TEST_F(ScreenshotKeyTest, NamesNeverReuseAnEarlierPicture) {
+  const std::string stamp = "20261222-010203";
+  EXPECT_EQ(free_screenshot_name(home_, stamp), home_ + "/vantu6-" + stamp + ".png");
+  put("vantu6-" + stamp + ".png", "x");
+  EXPECT_EQ(free_screenshot_name(home_, stamp), home_ + "/vantu6-" + stamp + "-2.png");
+  put("vantu6-" + stamp + "-2.png", "x");
+  EXPECT_EQ(free_screenshot_name(home_, stamp), home_ + "/vantu6-" + stamp + "-3.png");
+}
+
+TEST_F(ScreenshotKeyTest, SavesIntoAFolderItCreatesAndSaysWhere) {
+  put(".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/deep/Pictures\"\n");
+  const char* old_home = std::getenv("HOME");
+  const std::string saved_home = old_home != nullptr ? old_home : "";
+  ::setenv("HOME", home_.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  screen().pixels.fill(0);
+  screen().set(3, 4, 12);
+
+  ::testing::internal::CaptureStderr();
+  save_screenshot();
+  save_screenshot();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  if (old_home != nullptr) ::setenv("HOME", saved_home.c_str(), 1);
+
+  const std::string folder = home_ + "/deep/Pictures";
+  const std::string notice = "vantu6: screenshot saved to " + folder + "/vantu6-";
+  const std::size_t first = said.find(notice);
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_NE(said.find(notice, first + 1), std::string::npos) << "two presses, two pictures: " << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << "one line a picture";
+  // The named file is a PNG.
+  const std::size_t start = said.find(folder);
+  const std::string path = said.substr(start, said.find('\n') - start);
+  std::ifstream png(path, std::ios::binary);
+  char magic[8] = {};
+  png.read(magic, 8);
+  EXPECT_EQ(std::string(magic, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << path;
+}
+
+}  // namespace
+}  // namespace pc::machine
+#endif
