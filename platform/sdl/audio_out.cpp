@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "pacer.h"
+#include "quiet_stderr.h"
 #include "speaker/synth.h"
 #include "speaker/timeline.h"
 
@@ -15,6 +16,7 @@ AudioOut::~AudioOut() { close(); }
 
 bool AudioOut::open(std::string& warning) {
   if (device_ != 0) return true;
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     warning = std::string("no sound: ") + SDL_GetError();
     return false;

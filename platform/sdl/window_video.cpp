@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "quiet_stderr.h"
 #include "screen.h"
 
 namespace pc::machine {
@@ -73,7 +74,12 @@ WindowVideo::~WindowVideo() { close(); }
 
 bool WindowVideo::open(const VideoSettings& settings, std::string& reason) {
   if (window_ != nullptr) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  int started = 0;
+  {
+    QuietStderr quiet;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (started != 0) {
     reason = sdl_error("cannot start video");
     return false;
   }
