@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <thread>
@@ -253,15 +254,28 @@ TEST(SpeakerSynth, StreamingWithDiscardMatchesTheWholeRunRendering) {
 TEST(SpeakerSynth, ConcurrentAppendAndRenderIsSafe) {
   SpeakerTimeline live;
   live.set_keep_all(false);
-  constexpr int kEvents = 200000;
+  constexpr int kEvents = 20000;
+  // A change every millisecond to tones whose half period is shorter: each one flips the output.
+  constexpr std::uint64_t kSpacingNs = 1000 * kUs;
+  std::atomic<int> appended{0};
   std::thread game([&] {
-    for (int n = 0; n < kEvents; ++n)
-      live.append({static_cast<std::uint64_t>(n) * 10 * kUs, static_cast<std::uint16_t>(100 + n % 5000)});
+    for (int n = 0; n < kEvents; ++n) {
+      live.append({static_cast<std::uint64_t>(n) * kSpacingNs, static_cast<std::uint16_t>(1193182 / (1000 + n % 4000))});
+      appended.store(n + 1, std::memory_order_release);
+    }
   });
   SpeakerSynth reader(live, kRate, true);
   reader.set_discard_consumed(true);
   std::vector<float> block(512);
-  while (reader.position_ns() < static_cast<std::uint64_t>(kEvents) * 10 * kUs) {
+  const std::uint64_t block_ns = block.size() * 1'000'000'000ull / kRate;
+  while (reader.position_ns() < static_cast<std::uint64_t>(kEvents) * kSpacingNs) {
+    // Like the audio device, the reader trails the game's time: it renders a block
+    // only once the game has appended events beyond it.
+    const std::uint64_t written_ns = static_cast<std::uint64_t>(appended.load(std::memory_order_acquire)) * kSpacingNs;
+    if (written_ns < reader.position_ns() + block_ns && appended.load() < kEvents) {
+      std::this_thread::yield();
+      continue;
+    }
     reader.render(block.data(), block.size());
     for (float v : block) ASSERT_TRUE(std::isfinite(v));
   }
