@@ -82,6 +82,28 @@ TEST(StageKeys, MovesAreReadButIgnoredDuringTheFiringAnimation) {
   EXPECT_EQ(p.frames.at(19).get("tank_x"), 340) << "after the animation 6 moves the XIA";
 }
 
+// A frame's stage variables without its time stamp and number.
+std::string state_of(const Frame& f) {
+  const std::string& l = f.line;
+  return l.substr(l.find("\"x\":"));
+}
+
+TEST(StageKeys, KeysThatAreNoStageKeysChangeNothing) {
+  // Letters are told apart by case: x, E, Q and R are not X, e, q and r. An arrow
+  // is two bytes, 0 and its scan code, read in two frames.
+  const Play probe = untouched_play();
+  const auto run = run_stage(start_then("+60 x\n+60 E\n+60 Q\n+60 R\n+60 Left\n+60 5\n+60 Space\n+2000 q\nwait n\n"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Play p = plays(run).at(0);
+  for (int byte : {int{'x'}, int{'E'}, int{'Q'}, int{'R'}, 0, 75, int{'5'}, int{' '}}) EXPECT_GE(p.frame_of_key(byte), 0) << "byte " << byte << " read";
+  const long q_frame = p.frame_of_key('q');
+  ASSERT_GT(q_frame, 0);
+  ASSERT_LT(q_frame, static_cast<long>(probe.frames.size()));
+  for (long f = 0; f < q_frame; ++f) {
+    ASSERT_EQ(state_of(p.frames.at(f)), state_of(probe.frames.at(f))) << "frame " << f + 1;
+  }
+}
+
 TEST(StageRun, QEndsThePlayAfterTheFrameAndTheNextRunStartsAfresh) {
   // Run 1: q comes while a rocket climbs. Run 2: two rockets. The summaries count
   // every rocket since program start.
