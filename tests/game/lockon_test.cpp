@@ -230,6 +230,39 @@ TEST(Lockon, KeysTypedDuringTheLockReachTheMenu) {
   EXPECT_GT(shell_test::phase_t(run, "menu"), lock_ms + 3000) << "the sequence plays out before the menu";
 }
 
+// A lock started by an extended key: the ending takes its first byte only, and the second
+// reaches the main menu as a plain byte: Alt+F10's 113 is q there, Alt+1's 120 is x.
+TEST(Lockon, SecondByteOfAnExtendedLockKeyReachesTheMenu) {
+  const auto first = harness::run_vantu6(dense_keys(), args(3));
+  const auto a = attempts(first);
+  ASSERT_FALSE(a.empty()) << first.err;
+  ASSERT_EQ(a.back().message, "LOCKED");
+  // Once the keys typed during the opening are used up, each key is taken before the next
+  // one comes: the lock is the last key typed before it.
+  const long lock_key_ms = static_cast<long>(a.back().t) / kKeyStepMs * kKeyStepMs;
+
+  const struct {
+    const char* key;
+    std::vector<long> results;
+  } cases[] = {{"Alt+F10", {1}}, {"Alt+1", {999, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::string script;
+    for (long t = 0; t < lock_key_ms; t += kKeyStepMs) script += std::to_string(t) + " a\n";
+    script += std::to_string(lock_key_ms) + " " + c.key + "\n";
+    // Only the menu after 999 needs a key of its own; then the closing's two bytes.
+    if (c.results.size() > 1) script += "wait Esc\n";
+    script += "wait Left\n";
+    const auto run = harness::run_vantu6(script, args(3));
+    const auto b = attempts(run);
+    ASSERT_FALSE(b.empty()) << run.err;
+    EXPECT_EQ(b.back().message, "LOCKED");
+    EXPECT_EQ(b.back().t, a.back().t) << "the lock should come at the same moment";
+    EXPECT_EQ(shell_test::menu_results(run), c.results) << run.err;
+    EXPECT_EQ(harness::phases(run).back(), "end") << run.err;
+  }
+}
+
 // The explosion grows the saucer by random(20) + 8 per step, each step drawing its colour
 // with random(15) first; then random(15) + 1 picks the quote. Found in the tone trace and
 // checked against the generator.
