@@ -66,7 +66,9 @@ bool outputs_ok(const machine::Options& o, const machine::KeyScript* script, std
   if (!o.trace.empty() &&
       (!machine::output_path_ok(o.trace, "trace file", error) || !not_the_input(o.trace, "trace file", o, error)))
     return false;
-  if (!o.record.empty() && !machine::output_path_ok(o.record, "recording", error)) return false;
+  if (!o.record.empty() &&
+      (!machine::output_path_ok(o.record, "recording", error) || !not_the_input(o.record, "recording", o, error)))
+    return false;
   return true;
 }
 

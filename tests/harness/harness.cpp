@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -45,6 +46,9 @@ std::string scratch_dir() {
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/vantu6-test-XXXXXX";
   const char* d = mkdtemp(tmpl.data());
   if (d == nullptr) return "/tmp";
+  // Tests may run several programs at once from threads (the soak).
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> hold(lock);
   if (scratch_dirs().empty()) std::atexit(remove_scratch_dirs);
   scratch_dirs().push_back(d);
   return d;

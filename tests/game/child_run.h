@@ -1,0 +1,83 @@
+// Runs the real program with any command line and environment, for the tests that the
+// headless harness cannot express: no --headless, a chosen environment, the child's
+// peak memory.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+
+namespace child_run {
+
+struct Result {
+  int status = -1;        // exit status, 128 + signal, or 124 after the time limit
+  std::string out, err;
+  long max_rss_kb = 0;    // the child's peak resident memory
+};
+
+struct Spec {
+  std::vector<std::string> args;    // after the program's name
+  std::vector<std::string> unset;   // environment variables to remove
+  std::vector<std::string> set;     // NAME=VALUE to add
+  std::string cwd;                  // default: a scratch folder
+  int timeout_s = 60;
+};
+
+inline Result run(const Spec& spec) {
+  const std::string dir = harness::scratch_dir();
+  const std::string cwd = spec.cwd.empty() ? dir : spec.cwd;
+  const std::string out = dir + "/child.out", err = dir + "/child.err";
+  std::vector<std::string> argv_s = {VANTU6_BINARY};
+  argv_s.insert(argv_s.end(), spec.args.begin(), spec.args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (const auto& name : spec.unset) unsetenv(name.c_str());
+    for (const auto& kv : spec.set) {
+      const auto eq = kv.find('=');
+      setenv(kv.substr(0, eq).c_str(), kv.substr(eq + 1).c_str(), 1);
+    }
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    const int in = open("/dev/null", O_RDONLY);
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  Result r;
+  int wstatus = 0;
+  rusage usage{};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(spec.timeout_s);
+  for (;;) {
+    if (wait4(pid, &wstatus, WNOHANG, &usage) == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      wait4(pid, &wstatus, 0, &usage);
+      r.status = 124;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (r.status != 124) r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  r.max_rss_kb = usage.ru_maxrss;
+  r.out = harness::read_file(out);
+  r.err = harness::read_file(err);
+  return r;
+}
+
+}  // namespace child_run
