@@ -5,7 +5,8 @@
 - the window under Xvfb through bench/window_pacing.sh (CPU at the menu and in play, wall against
   virtual time, present intervals, key arrival, start-up to first frame, audio), with the window
   process's peak memory sampled from /proc while it runs;
-- the audio latency the window's sound stream is built with (read from platform/sdl/audio_out.h);
+- the audio latency the window's sound stream is built with (read from platform/sdl/audio_out.h),
+  and the key-to-sound time measured in the window through bench/audio_latency.sh;
 - every Google Benchmark of vantu6_bench, one row each.
 
 usage: bench/report.py [--build DIR] [--play-s N] [--runs N] [--no-window] [--no-micro]
@@ -198,6 +199,20 @@ def audio_latency(table):
               (behind_ms + buffer_ms, behind_ms, buffer_ms), "", "")
 
 
+def key_to_sound(binary, table):
+    script = os.path.join(SRC, "bench", "audio_latency.sh")
+    proc = subprocess.run(["bash", script, binary, "5"], cwd=SRC, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    out = proc.stdout.decode(errors="replace")
+    m = re.search(r"(\d+) presses\): median ([\d.]+) to ([\d.]+) ms, max ([\d.]+) ms", out)
+    if proc.returncode == 77:
+        table.add("key to sound, window", "skipped: " + out.strip().splitlines()[-1])
+    elif proc.returncode != 0 or not m:
+        table.add("key to sound, window", "failed: " + " / ".join(out.strip().splitlines()[-2:]))
+    else:
+        table.add("key to sound, window (Esc at the menu to the closing's first tone)",
+                  "median %s to %s ms, max %s ms (%s presses)" % (m.group(2), m.group(3), m.group(4), m.group(1)))
+
+
 def micro(bench_binary, table):
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         proc = subprocess.run([bench_binary, "--benchmark_out=" + out.name, "--benchmark_out_format=json"],
@@ -240,6 +255,8 @@ def main():
     if not a.no_window:
         window(binary, a.play_s, table)
     audio_latency(table)
+    if not a.no_window:
+        key_to_sound(binary, table)
     if not a.no_micro and os.access(bench_binary, os.X_OK):
         micro(bench_binary, table)
     cpu = subprocess.run(["sh", "-c", "grep -m1 'model name' /proc/cpuinfo | cut -d: -f2"],
