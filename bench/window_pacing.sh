@@ -34,6 +34,9 @@ win=$(find_window 15) || fail "no window: $(cat game.err)"
 seen=$(date +%s.%N)
 sleep 2
 menu_cpu=$(cpu_percent 10)
+# Keys while the menu waits in getch: the window's events wake the wait at once.
+xdotool windowfocus --sync "$win" 2>/dev/null
+for i in $(seq 1 20); do xdotool key Down; sleep 0.1; xdotool key Up; sleep 0.1; done
 kill -TERM "$GAME_PID"
 wait_game_end 5
 
@@ -79,6 +82,9 @@ print("present intervals (play):      %d frames, mean %.2f ms, max %.2f ms, medi
 k = play["key_latency_hist_ms"]
 print("key event to buffer (play):    %d keys, median %s ms, max bin %s ms; by whole ms %s"
       % (play["keys"], pct(k, 0.5), pct(k, 1.0), json.dumps(k)))
+k = menu["key_latency_hist_ms"]
+print("key event to buffer (menu):    %d keys, median %s ms, max bin %s ms; by whole ms %s"
+      % (menu["keys"], pct(k, 0.5), pct(k, 1.0), json.dumps(k)))
 print("start-up to first frame:       %.1f ms in the backend; launch to window found %.0f ms"
       % (menu["first_frame_ms"], 1000 * (seen - launch)))
 print("audio callbacks (play):        %d, silent waits %d, jumps forward %d" % (play["audio_callbacks"], play["audio_waits"], play["audio_resyncs"]))

@@ -114,6 +114,8 @@ bool WindowVideo::open(const VideoSettings& settings, std::string& reason) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!make_window(SDL_RENDERER_SOFTWARE, reason)) return false;
   }
+  SDL_RendererInfo info{};
+  keeps_contents_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
   SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
@@ -169,20 +171,29 @@ bool WindowVideo::present(const Screen& screen, bool force) {
     if (first_row > y) first_row = y;
     last_row = y;
   }
-  if (last_row >= first_row) {
-    const SDL_Rect rows{0, first_row, kScreenWidth, last_row - first_row + 1};
-    SDL_UpdateTexture(texture_, &rows, &rgb_[static_cast<std::size_t>(first_row) * kScreenWidth],
-                      kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
-  }
+  const bool first_frame = !have_frame_;
   shown_version_ = screen.version;
   shown_bkcolor_ = screen.bkcolor;
   have_frame_ = true;
-  redraw();
+  if (last_row < first_row) return false;  // drawn over with the same pixels: nothing new
+  const SDL_Rect rows{0, first_row, kScreenWidth, last_row - first_row + 1};
+  SDL_UpdateTexture(texture_, &rows, &rgb_[static_cast<std::size_t>(first_row) * kScreenWidth],
+                    kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
+  // Drawn by the CPU into a window surface that keeps its contents: copy only the
+  // changed rows. Otherwise (a graphics card's back buffer is undefined after a
+  // present) draw the whole picture with its borders.
+  if (keeps_contents_ && !first_frame && !needs_full_draw_) {
+    SDL_RenderCopy(renderer_, texture_, &rows, &rows);
+    SDL_RenderPresent(renderer_);
+  } else {
+    redraw();
+  }
   return true;
 }
 
 void WindowVideo::redraw() {
   if (renderer_ == nullptr) return;
+  needs_full_draw_ = false;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (have_frame_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);

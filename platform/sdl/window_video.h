@@ -33,7 +33,8 @@ class WindowVideo {
   // Shows the screen when it changed since the last present (or force).
   // True when a frame was presented.
   bool present(const Screen& screen, bool force = false);
-  // The window was exposed or resized: show the last picture again.
+  // Draws the last picture whole, borders included, and shows it (the window was
+  // exposed or resized, or went to full screen).
   void redraw();
   void toggle_fullscreen();
   Uint32 window_id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
@@ -49,6 +50,8 @@ class WindowVideo {
   SDL_Texture* texture_ = nullptr;
   bool video_started_ = false;
   bool have_frame_ = false;
+  bool keeps_contents_ = false;  // the software renderer's window surface survives a present
+  bool needs_full_draw_ = true;  // borders and picture to be drawn whole next time
   std::uint64_t shown_version_ = 0;
   int shown_bkcolor_ = 0;
   std::vector<std::uint8_t> shown_pixels_;  // the colour indices last shown
