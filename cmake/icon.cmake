@@ -18,3 +18,9 @@ add_custom_command(
   COMMENT "Drawing the icon at ${VANTU_ICON_SIZES} px"
   VERBATIM)
 add_custom_target(vantu6_icons ALL DEPENDS ${VANTU_ICON_FILES})
+
+# The icon's test runs the tool itself.
+if(TARGET unit_icon_test)
+  target_compile_definitions(unit_icon_test PRIVATE VANTU_ICON_TOOL="$<TARGET_FILE:vantu6_icon>")
+  add_dependencies(unit_icon_test vantu6_icon)
+endif()
