@@ -1,0 +1,302 @@
+// The terminal the program was started from, through a pseudo-terminal: a stop
+// (SIGINT, SIGTERM, Ctrl-C typed) during play, during the closing, during the final
+// two-key wait, and at the start-up error's key, leaves the terminal in the mode it
+// was in; the start-up error without a display halts with 1 once its key is typed.
+// The window cases run under a private Xvfb and are skipped without one.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "harness.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool same_mode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+bool on_path(const char* tool) {
+  const std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+// A private X server for the window cases, on a free display number.
+class Xvfb {
+ public:
+  Xvfb() {
+    if (!on_path("Xvfb")) return;
+    for (int n = 140 + static_cast<int>(getpid() % 300), tries = 0; tries < 20; ++n, ++tries) {
+      const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+      struct stat st {};
+      if (::stat(sock.c_str(), &st) == 0 || ::stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0)
+        continue;
+      const std::string display = ":" + std::to_string(n);
+      pid_ = fork();
+      if (pid_ == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+        _exit(127);
+      }
+      for (int i = 0; i < 100; ++i) {
+        if (::stat(sock.c_str(), &st) == 0) {
+          display_ = display;
+          return;
+        }
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      stop();
+    }
+  }
+  ~Xvfb() { stop(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The program on the slave side of a pseudo-terminal, as its controlling terminal.
+class PtyRun {
+ public:
+  PtyRun(const std::vector<std::string>& args, const std::string& display, const std::string& script) {
+    dir_ = harness::scratch_dir();
+    std::ofstream(dir_ + "/aboutond.txt") << harness::read_file(std::string(VANTU_SOURCE_DIR) + "/aboutond.txt");
+    std::ofstream(dir_ + "/keys.txt") << script;
+    termios mode{};
+    cfmakeraw(&mode);  // start from a known sane, cooked mode
+    mode.c_iflag = ICRNL | IXON;
+    mode.c_oflag = OPOST | ONLCR;
+    mode.c_cflag = CS8 | CREAD | B38400;
+    mode.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+    mode.c_cc[VINTR] = 3;
+    mode.c_cc[VMIN] = 1;
+    winsize ws{30, 80, 0, 0};
+    if (openpty(&master_, &slave_, nullptr, &mode, &ws) != 0) return;
+    tcgetattr(slave_, &original_);
+    std::vector<std::string> argv_s = {VANTU6_BINARY};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    if (!script.empty()) argv_s.insert(argv_s.end(), {"--input", "keys.txt"});
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+      dup2(slave_, 0);
+      dup2(slave_, 1);
+      const int err = open((dir_ + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err, 2);
+      close(master_);
+      if (chdir(dir_.c_str()) != 0) _exit(126);
+      if (display.empty()) {
+        unsetenv("DISPLAY");
+      } else {
+        setenv("DISPLAY", display.c_str(), 1);
+      }
+      unsetenv("WAYLAND_DISPLAY");
+      unsetenv("SDL_VIDEODRIVER");
+      std::vector<char*> argv;
+      for (auto& a : argv_s) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    // Keep reading what the program writes, so that it never blocks on a full terminal.
+    reader_ = std::thread([this] {
+      char buf[4096];
+      for (;;) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 50) < 0 || done_) {
+          if (done_) return;
+          continue;
+        }
+        if (p.revents & POLLIN) {
+          const ssize_t n = read(master_, buf, sizeof buf);
+          if (n > 0) {
+            std::lock_guard<std::mutex> g(lock_);
+            out_.append(buf, static_cast<std::size_t>(n));
+          }
+        }
+        if (p.revents & (POLLHUP | POLLERR)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+  }
+
+  ~PtyRun() {
+    if (pid_ > 0 && status_ < 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    done_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+  }
+
+  bool started() const { return pid_ > 0; }
+  std::string out() {
+    std::lock_guard<std::mutex> g(lock_);
+    return out_;
+  }
+  std::string err() const { return harness::read_file(dir_ + "/err.txt"); }
+  bool raw_now() const {
+    termios now{};
+    return tcgetattr(slave_, &now) == 0 && (now.c_lflag & ICANON) == 0;
+  }
+  bool mode_as_before() const {
+    termios now{};
+    return tcgetattr(slave_, &now) == 0 && same_mode(now, original_);
+  }
+  void type(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
+  void signal(int sig) { kill(pid_, sig); }
+  bool running() {
+    if (status_ >= 0) return false;
+    int w = 0;
+    if (waitpid(pid_, &w, WNOHANG) != pid_) return true;
+    status_ = WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w);
+    return false;
+  }
+  // The exit status, waiting up to limit_s; -1 when it did not end.
+  int wait_end(int limit_s) {
+    const auto until = Clock::now() + std::chrono::seconds(limit_s);
+    while (running() && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return status_;
+  }
+  template <typename Pred>
+  bool wait_for(Pred pred, int limit_s) {
+    const auto until = Clock::now() + std::chrono::seconds(limit_s);
+    while (Clock::now() < until) {
+      if (pred()) return true;
+      if (!running()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+ private:
+  std::string dir_;
+  int master_ = -1, slave_ = -1;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  termios original_{};
+  std::thread reader_;
+  std::mutex lock_;
+  std::string out_;
+  std::atomic<bool> done_{false};
+};
+
+// A build without the window refuses to start one (without a display, so that a
+// window build cannot open one here either).
+bool window_built() {
+  const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + VANTU6_BINARY +
+                          " --mute </dev/null 2>&1 | grep -q 'built without the window'";
+  return std::system(cmd.c_str()) != 0;
+}
+
+enum class Moment { play, closing, final_wait };
+enum class Stop { sigint, sigterm, ctrl_c };
+
+struct StopCase {
+  const char* what;
+  Moment moment;
+  Stop stop;
+  int status;
+};
+
+TEST(TerminalSignals, AStopAnywhereLeavesTheTerminalAsItWas) {
+  if (!window_built()) GTEST_SKIP() << "built without the window";
+  Xvfb x;
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb";
+  const StopCase cases[] = {
+      {"SIGINT during play", Moment::play, Stop::sigint, 130},
+      {"SIGTERM during the closing", Moment::closing, Stop::sigterm, 143},
+      {"Ctrl-C typed at the final two-key wait", Moment::final_wait, Stop::ctrl_c, 130},
+      {"SIGTERM at the final two-key wait", Moment::final_wait, Stop::sigterm, 143},
+  };
+  // The information file's last letter (it is written a byte at a time, in colours).
+  const std::string info = harness::read_file(std::string(VANTU_SOURCE_DIR) + "/aboutond.txt");
+  const std::string info_end = info.substr(info.find_last_not_of("\n \r"), 1);
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string script = c.moment == Moment::play ? "wait Enter\n" : "wait Esc\n";
+    PtyRun run({"--skip-opening", "--mute", "--scale", "1", "--seed", "1"}, x.display(), script);
+    ASSERT_TRUE(run.started());
+    switch (c.moment) {
+      case Moment::play:
+      case Moment::closing:
+        // The stage start or the closing's first seconds, in the window at its pace.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+        ASSERT_TRUE(run.running()) << run.err();
+        EXPECT_FALSE(run.raw_now()) << "the terminal is raw while the window has the keys";
+        break;
+      case Moment::final_wait:
+        // The information file has been written and the game reads its two keys raw.
+        ASSERT_TRUE(run.wait_for([&] { return run.out().find(info_end) != std::string::npos && run.raw_now(); }, 40))
+            << "never reached the final wait; output: " << run.out() << "\n" << run.err();
+        break;
+    }
+    switch (c.stop) {
+      case Stop::sigint: run.signal(SIGINT); break;
+      case Stop::sigterm: run.signal(SIGTERM); break;
+      case Stop::ctrl_c: run.type("\x03"); break;
+    }
+    EXPECT_EQ(run.wait_end(10), c.status) << run.err();
+    EXPECT_TRUE(run.mode_as_before()) << "the terminal was left in another mode";
+  }
+}
+
+// Without a display the game's start-up error waits for one key on the terminal, read
+// raw; the key halts it with 1, a stop with its status, and either way the terminal
+// is back in its mode.
+TEST(TerminalSignals, TheStartUpErrorKeyAndItsStop) {
+  if (!window_built()) GTEST_SKIP() << "built without the window";
+  const struct {
+    const char* what;
+    bool type_key;
+    int status;
+  } cases[] = {{"a key halts with 1", true, 1}, {"SIGINT at the key", false, 130}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyRun run({"--mute"}, "", "");
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.wait_for([&] { return run.out().find("Press any key to halt:") != std::string::npos && run.raw_now(); }, 20))
+        << run.out() << run.err();
+    EXPECT_EQ(run.out().rfind("Graphics error: ", 0), 0u) << run.out();
+    if (c.type_key) {
+      run.type("k");
+    } else {
+      run.signal(SIGINT);
+    }
+    EXPECT_EQ(run.wait_end(10), c.status) << run.err();
+    EXPECT_TRUE(run.mode_as_before()) << "the terminal was left in another mode";
+  }
+}
+
+}  // namespace
