@@ -11,6 +11,7 @@
 
 #include "harness.h"
 #include "stage_frames.h"
+#include "stage_play.h"
 
 namespace {
 
@@ -181,6 +182,75 @@ TEST_F(BombOnTheXia, ShotAgainEveryFrameWhileTheRocketWaitsOnTheLauncher) {
   // A shot bomb still touches the XIA: the shield still runs out.
   EXPECT_EQ(fs.back().get("quit"), 1);
   EXPECT_EQ(fs.size(), c + 21);
+}
+
+TEST_F(BombOnTheXia, ARocketMeetingTheFallingBombFlashesHitItAndTheTimerFadesIt) {
+  // F read right after the release: the rocket climbs at x 320 into the bomb that
+  // falls straight onto the XIA.
+  const auto first = stage_frames::frames(*run_);
+  std::size_t release = 0;
+  for (std::size_t n = 1; n < first.size() && !release; ++n) {
+    if (first[n].get("bomb_on") == 1) release = n;
+  }
+  ASSERT_GT(release, 0u);
+  auto args = kArgs;
+  args.push_back("--trace-tones");
+  const auto run = harness::run_vantu6(x_at(320, stage_frames::key_time_for(first, release + 1) + " F\n+3000 q\n"), args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto ps = stage_play::plays(run);
+  ASSERT_EQ(ps.size(), 1u);
+  const stage_play::Play& p = ps[0];
+  std::size_t shot = 0;
+  for (std::size_t n = 1; n < p.frames.size() && !shot; ++n) {
+    if (p.frames[n].get("egg_hit") == 1) shot = n;
+  }
+  ASSERT_GT(shot, 0u) << "the rocket met the bomb";
+  EXPECT_FLOAT_EQ(static_cast<float>(p.frames[shot].real("hit_count")), 0.002f)
+      << "started by the shot, one more increment in the timer step";
+
+  // "Hit it !" drawn 30 times over itself: 10 magenta, 10 blue, 10 light magenta,
+  // each followed by its tones; the last pass's are 29 x 3, then 29 x 10 to 29 x 29.
+  std::vector<long> colours, after_last;
+  for (const auto& e : p.during.at(shot)) {
+    const std::string ev = harness::field(e, "ev");
+    if (ev == "text" && harness::field(e, "s") == "Hit it !") {
+      colours.push_back(harness::num(e, "color"));
+      EXPECT_EQ(harness::num(e, "font"), 8);
+      EXPECT_EQ(harness::num(e, "size"), 1);
+      EXPECT_EQ(harness::num(e, "x"), 440);
+      EXPECT_EQ(harness::num(e, "y"), 460);
+      after_last.clear();
+    } else if (ev == "tone") {
+      after_last.push_back(harness::num(e, "hz"));
+    }
+  }
+  std::vector<long> expect(10, 5);
+  expect.insert(expect.end(), 10, 1);
+  expect.insert(expect.end(), 10, 13);
+  EXPECT_EQ(colours, expect);
+  std::vector<long> last_tones = {87};
+  for (int k = 10; k <= 29; ++k) last_tones.push_back(29 * k);
+  ASSERT_GE(after_last.size(), last_tones.size());
+  EXPECT_EQ(std::vector<long>(after_last.begin(), after_last.begin() + 21), last_tones);
+
+  // With no second shot in between, the fade comes in the 19th frame counting the
+  // shot's: the first pass in the colour in force, 14 blue, 14 magenta, 1 black.
+  for (std::size_t n = shot + 1; n < shot + 18; ++n) {
+    ASSERT_EQ(p.frames.at(n).get("egg_hit"), 1) << "frame " << n + 1;
+    for (const auto& t : p.of(n, "text")) EXPECT_NE(harness::field(t, "s"), "Hit it !") << "frame " << n + 1;
+  }
+  std::vector<long> fade;
+  for (const auto& t : p.of(shot + 18, "text"))
+    if (harness::field(t, "s") == "Hit it !") fade.push_back(harness::num(t, "color"));
+  ASSERT_EQ(fade.size(), 30u);
+  EXPECT_EQ(std::vector<long>(fade.begin() + 1, fade.end() - 1),
+            [] {
+              std::vector<long> v(14, 1);
+              v.insert(v.end(), 14, 5);
+              return v;
+            }());
+  EXPECT_EQ(fade.back(), 0);
+  EXPECT_EQ(p.frames.at(shot + 18).real("hit_count"), 0.0);
 }
 
 TEST(Bombs, ReachingTheSeaLateInABurningSavesTheXia) {
