@@ -173,6 +173,26 @@ TEST(StageRun, OnlyYesAtThePromptStartsAnotherRun) {
   }
 }
 
+TEST(StageRun, KeysTypedDuringTheDestructionWaitForThePromptAndTheNextRun) {
+  // e burns the XIA; y and q are typed while it sinks. The buffer is never flushed:
+  // y answers the prompt, and q ends the next run in its first frame.
+  const auto run = run_stage(start_then("+0 e\n+3000 y\n+100 q\nwait n\n"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> expect_phases = {"menu", "stage_start", "play", "summary", "stage_start",
+                                                  "play", "summary", "menu"};
+  EXPECT_EQ(harness::phases(run), expect_phases);
+  std::vector<std::string> calls;
+  for (const auto& k : harness::events(run, "key")) {
+    const long byte = harness::num(k, "byte");
+    if (byte == 'y' || byte == 'q') calls.push_back(static_cast<char>(byte) + std::string(" ") + harness::field(k, "call"));
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"y getche", "q getch"}));
+  const auto ps = plays(run);
+  ASSERT_EQ(ps.size(), 2u);
+  EXPECT_EQ(ps[1].frame_of_key('q'), 0);
+  EXPECT_EQ(ps[1].frames.size(), 1u);
+}
+
 TEST(StageRun, FiringAnimationCutOffByTheEndGoesOnInTheNextRun) {
   const auto run = run_stage(start_then("+0 F\n+60 q\nwait y\n+1000 6\n+2500 q\nwait Esc\n"));
   ASSERT_EQ(run.status, 0) << run.err;
