@@ -92,12 +92,13 @@ class WindowBackend final : public Backend {
   void wait_for_key() override {
     check_stop();
     if (script_.fire_wait(now_ns(), snap_in_window)) return;
-    if (!video_.is_open()) return wait_for_terminal_key();
+    // Virtual time follows the wall clock from here: no refresh it passes is slept for.
     waiting_ = true;
     struct Unwait {
       bool& flag;
       ~Unwait() { flag = false; }
     } unwait{waiting_};
+    if (!video_.is_open()) return wait_for_terminal_key();
     present();
     pump_events();
     while (!key_waiting()) {

@@ -180,6 +180,35 @@ TEST_F(WindowBackendTest, TextModeReadsTheTerminalAndEndsAtItsEnd) {
   EXPECT_EQ(status, 0) << "the end of input ends the run";
 }
 
+TEST_F(WindowBackendTest, ALongWaitAtTheTerminalIsNotSleptAgainAfterwards) {
+  open();
+  backend_->close_screen();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int saved_stdin = dup(STDIN_FILENO);
+  dup2(fds[0], STDIN_FILENO);
+  close(fds[0]);
+  // The key comes 0.8 s into the wait.
+  std::thread typist([w = fds[1]] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(write(w, "k", 1), 1);
+    close(w);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t v0 = now_ns();
+  backend_->wait_for_key();
+  typist.join();
+  dup2(saved_stdin, STDIN_FILENO);
+  close(saved_stdin);
+  const double wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double virt_ms = static_cast<double>(now_ns() - v0) / 1e6;
+  EXPECT_EQ(drain(), "107");
+  EXPECT_GE(virt_ms, 790.0) << "virtual time did not follow the wall clock through the wait";
+  // Catching virtual time up must not sleep through the refreshes it passed a second
+  // time (that would take about as long again as the wait).
+  EXPECT_LT(wall_ms, 1300.0);
+}
+
 TEST(WindowBackendDisplay, NoDisplayIsReportedAsSuch) {
   // With no display SDL quietly picks a driver that draws nowhere: that is no display.
   unsetenv("SDL_VIDEODRIVER");
