@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "platform/random.h"
 #include "stage_frames.h"
 
 namespace {
@@ -98,6 +99,54 @@ TEST_F(FormationSweep, MovesByHitCountAndDirection) {
     EXPECT_TRUE(seen[hit][0] && seen[hit][1]) << "hit " << hit << " flown both ways";
   }
   EXPECT_TRUE(seen[3][0] || seen[3][1]) << "hit 3 flown";
+}
+
+// The formation's every position and phase follow from the seed once the frame's
+// draws are taken in the game's order: the status step's five sparkles (colour,
+// y, x), then at hit 3 the step in x before the phase increment, then at hit 2
+// the live bomb's drop. The same generator, seeded alike, replays them here.
+TEST(FormationDraws, EveryFrameTakesTheSeededDrawsInTheGamesOrder) {
+  const unsigned seed = 9;
+  const auto run = harness::run_vantu6("wait Enter\n+2500 X\n+10 X\n+10 X\n+6000 q\n",
+                                       {"--skip-opening", "--seed", std::to_string(seed)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto fs = stage_frames::frames(run);
+  ASSERT_GT(fs.size(), 40u);
+  pc::srand(seed);
+  long x = 40, flag = 0, hit = 0;
+  float phase = 0.0f;
+  int frames_at_hit_3 = 0;
+  for (const Frame& f : fs) {
+    SCOPED_TRACE("frame " + std::to_string(f.get("n")));
+    for (int n = 0; n < 5; ++n) {
+      pc::random(2);
+      pc::random(26);
+      pc::random((4 - static_cast<int>(hit)) * 58);
+    }
+    hit = f.get("hit");  // the keyboard step comes between the status and the motion
+    const long y = static_cast<long>(std::sin(static_cast<double>(phase)) * 30.0 + 80.0);
+    if (x > 640) flag = 1;
+    if (x < 0) flag = 0;
+    const int dir = flag == 0 ? 1 : -1;
+    if (hit == 3) {
+      ++frames_at_hit_3;
+      x += dir * pc::random(30);
+      phase = static_cast<float>(static_cast<double>(phase) + (pc::random(10) * 0.1 + 0.001));
+    } else {
+      x += dir * 20;
+      const double inc = hit == 1 ? (flag == 0 ? 1.0 : 1.2) : hit == 2 ? (flag == 0 ? 0.5 : 0.3) : 0.5;
+      phase = static_cast<float>(static_cast<double>(phase) + inc);
+    }
+    if (hit == 2 && f.get("bomb_on") == 1) {
+      ASSERT_LT(f.get("bomb_y"), 400) << "the drop was not held by the XIA";
+      pc::random(10);
+    }
+    ASSERT_EQ(f.get("x"), x);
+    ASSERT_EQ(f.get("y"), y);
+    ASSERT_EQ(as_float(f, "rand"), phase);
+    if (f.get("quit") == 1) break;  // the destruction draws on in its own order
+  }
+  EXPECT_GT(frames_at_hit_3, 20);
 }
 
 TEST_F(FormationSweep, HumsOnlyAtTheBottomOfItsPath) {
