@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "platform/random.h"
 #include "stage_frames.h"
 
 namespace {
@@ -82,6 +83,52 @@ TEST(Destruction, BurningWithNoBombRunsThirtyFramesThenTheWholeSequence) {
   }
   EXPECT_EQ(msgs.back().s, "Unfortunately,the XIA has just slept at the sea-bed . . .");
   EXPECT_EQ(msgs.back().color, 9);
+}
+
+// The depth reports replay from the seed once every draw before them is taken in
+// the game's order: fifteen sparkle draws in each frame, then per piece of debris
+// its start (x, y, colour) and per step the leap past the XIA, the wobble, the
+// phase and the star; per pass the two bubbles (x, radius, colour, 149 tones)
+// and only then the depth's own draw.
+TEST(Destruction, DepthReportsFollowTheSeedThroughTheDebrisAndTheBubbles) {
+  const auto run = harness::run_vantu6(walk_then_burn('4', 0), kArgs);
+  const unsigned seed = static_cast<unsigned>(std::stoul(kArgs.at(2)));  // the --seed of the run
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto fs = stage_frames::frames(run);
+  ASSERT_FALSE(fs.empty());
+  const int tank_x = static_cast<int>(fs.back().get("tank_x"));
+  pc::srand(seed);
+  for (std::size_t n = 0; n < 15 * fs.size(); ++n) pc::rand();  // hit 0: no other draw in a frame
+  for (int burst = 0; burst < 5; ++burst) {
+    for (int side : {1, -1}) {
+      int x = tank_x + pc::random(40) - 20;
+      pc::random(50);
+      pc::random(8);
+      do {
+        if (side * (x - tank_x) < 10) {
+          x += 2 * side;
+        } else {
+          x += side * (pc::random(20) + 20);
+        }
+        for (int n : {20, 100, 40, 40}) pc::random(n);
+      } while (side > 0 ? x < 650 : x > -20);
+    }
+  }
+  std::vector<std::string> expect;
+  for (int pass = 0; pass < 30; ++pass) {
+    for (int range : {tank_x - 40, 629 - tank_x}) {
+      pc::random(range);
+      pc::random(5);
+      pc::random(15);
+      for (int step = 0; step < 149; ++step) pc::random(5000);
+    }
+    expect.push_back("Caution ! XIA is sinking away Sea Level about " +
+                     std::to_string(pass * pass * 30 + pc::random(100)) + "m !");
+  }
+  std::vector<std::string> got;
+  for (const Strip& m : strip_messages(run))
+    if (m.s.rfind("Caution !", 0) == 0) got.push_back(m.s);
+  EXPECT_EQ(got, expect);
 }
 
 TEST(Destruction, TheSeaRisesOnlyAwayFromTheScreenEdges) {
