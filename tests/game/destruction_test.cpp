@@ -88,7 +88,7 @@ TEST(Destruction, BurningWithNoBombRunsThirtyFramesThenTheWholeSequence) {
 // The depth reports replay from the seed once every draw before them is taken in
 // the game's order: fifteen sparkle draws in each frame, then per piece of debris
 // its start (x, y, colour) and per step the leap past the XIA, the wobble, the
-// phase and the star; per pass the two bubbles (x, radius, colour, 149 tones)
+// phase and the star (y offset first); per pass the two bubbles (x, radius, colour, 149 tones)
 // and only then the depth's own draw.
 TEST(Destruction, DepthReportsFollowTheSeedThroughTheDebrisAndTheBubbles) {
   const auto run = harness::run_vantu6(walk_then_burn('4', 0), kArgs);
@@ -97,8 +97,10 @@ TEST(Destruction, DepthReportsFollowTheSeedThroughTheDebrisAndTheBubbles) {
   const auto fs = stage_frames::frames(run);
   ASSERT_FALSE(fs.empty());
   const int tank_x = static_cast<int>(fs.back().get("tank_x"));
+  const int tank_y = 400;  // the XIA's top never moves
   pc::srand(seed);
   for (std::size_t n = 0; n < 15 * fs.size(); ++n) pc::rand();  // hit 0: no other draw in a frame
+  std::vector<std::string> stars;  // where each step punches its black star into the XIA
   for (int burst = 0; burst < 5; ++burst) {
     for (int side : {1, -1}) {
       int x = tank_x + pc::random(40) - 20;
@@ -110,7 +112,11 @@ TEST(Destruction, DepthReportsFollowTheSeedThroughTheDebrisAndTheBubbles) {
         } else {
           x += side * (pc::random(20) + 20);
         }
-        for (int n : {20, 100, 40, 40}) pc::random(n);
+        pc::random(20);   // the wobble
+        pc::random(100);  // the phase
+        const int dy = pc::random(40);  // the star's y offset is drawn first
+        const int dx = pc::random(40);
+        stars.push_back(std::to_string(tank_x + dx - 20) + "," + std::to_string(tank_y + 20 - dy));
       } while (side > 0 ? x < 650 : x > -20);
     }
   }
@@ -129,6 +135,13 @@ TEST(Destruction, DepthReportsFollowTheSeedThroughTheDebrisAndTheBubbles) {
   for (const Strip& m : strip_messages(run))
     if (m.s.rfind("Caution !", 0) == 0) got.push_back(m.s);
   EXPECT_EQ(got, expect);
+  std::vector<std::string> got_stars;
+  for (const auto& line : harness::events(run, "text")) {
+    if (harness::field(line, "s") != "*") continue;
+    EXPECT_EQ(harness::num(line, "color"), 0);
+    got_stars.push_back(std::to_string(harness::num(line, "x")) + "," + std::to_string(harness::num(line, "y")));
+  }
+  EXPECT_EQ(got_stars, stars);
 }
 
 TEST(Destruction, TheSeaRisesOnlyAwayFromTheScreenEdges) {
