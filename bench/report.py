@@ -169,15 +169,21 @@ def window(binary, play_s, table):
     g = find(r"present intervals \(play\):\s+(\d+) frames, mean ([\d.]+) ms, max ([\d.]+) ms, median (\S+) ms, 99th (\S+) ms")
     if g:
         table.add("present intervals in play", "median %s ms, 99th %s ms, max %s ms (%s frames)" % (g[3], g[4], g[2], g[0]))
-    g = find(r"key event to buffer \(play\):\s+(\d+) keys, median (\S+) ms, max bin (\S+) ms")
-    if g:
-        table.add("key event to type-ahead buffer", "median %s ms, max %s ms (%s keys)" % (g[1], g[2], g[0]))
+    for where in ("menu", "play"):
+        g = find(r"key event to buffer \(%s\):\s+(\d+) keys, median (\S+) ms, max bin (\S+) ms" % where)
+        if g:
+            table.add("key event to type-ahead buffer, %s" % ("menu waiting" if where == "menu" else "in play"),
+                      "median %s ms, max %s ms (%s keys)" % (g[1], g[2], g[0]))
     g = find(r"start-up to first frame:\s+([\d.]+) ms in the backend; launch to window found (\d+) ms")
     if g:
         table.add("start-up to first frame", "%s ms in the program; %s ms from launch to the window found" % g)
-    g = find(r"audio callbacks \(play\):\s+(\d+), re-alignments (\d+)")
+    g = find(r"audio callbacks \(play\):\s+(\d+), silent waits (\d+), jumps forward (\d+)")
     if g:
-        table.add("audio callbacks in play", "%s, re-aligned %s times" % g)
+        table.add("audio callbacks in play", "%s; %s silent waits for the game, %s jumps forward" % g)
+    else:
+        g = find(r"audio callbacks \(play\):\s+(\d+), re-alignments (\d+)")
+        if g:
+            table.add("audio callbacks in play", "%s, re-aligned %s times" % g)
     if sampler.peak_kib:
         table.add("peak memory, window session", "%.1f MiB" % (sampler.peak_kib / 1024))
 
