@@ -19,6 +19,8 @@ foreach(n ${VANTU_ICON_SIZES})
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/aboutond.txt ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vantu6)
+# Where Debian looks for a package's licence.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 # The .deb: `make deb` configures a build with the /usr prefix, so the data folder the
 # program was built with is the one the package installs to.
