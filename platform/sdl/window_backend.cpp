@@ -10,11 +10,13 @@
 #include <thread>
 
 #include "audio_out.h"
+#include "display_loss.h"
 #include "backend.h"
 #include "key_arrival.h"
 #include "key_queue.h"
 #include "key_translate.h"
 #include "options.h"
+#include "platform/speaker.h"
 #include "pacer.h"
 #include "../headless/script_player.h"
 #include "recorder.h"
@@ -56,6 +58,7 @@ class WindowBackend final : public Backend {
     settings.scale = options_.scale;
     settings.fullscreen = options_.fullscreen;
     if (!video_.open(settings, reason)) return false;
+    watch_display_loss(video_.window());
     if (stats_.on()) watch_key_arrivals();
     // Opening a window takes wall time the modelled PC did not spend.
     pacer_.anchor(Pacer::Clock::now(), now_ns());
@@ -66,6 +69,10 @@ class WindowBackend final : public Backend {
   void close_screen() override { video_.close(); }
 
   void on_deadline() override {
+    if (shut_) {
+      set_deadline_ns(UINT64_MAX);  // the tone switched off on the way out
+      return;
+    }
     const std::uint64_t v = now_ns();
     check_stop();
     // Every refresh that virtual time has passed shows the picture at its own moment:
@@ -163,6 +170,8 @@ class WindowBackend final : public Backend {
     if (!video_.is_open()) return;
     SDL_Event event;
     while (video_.is_open() && SDL_PollEvent(&event) != 0) handle_event(event);
+    // The window was killed under the game or the display went away: as closing it.
+    if (display_lost()) throw RunEnded{0};
   }
 
   void handle_event(const SDL_Event& event) {
@@ -228,15 +237,18 @@ class WindowBackend final : public Backend {
   void shut_down() {
     if (shut_) return;
     shut_ = true;
-    // Silence first: the audio device stops with the tone it was playing.
+    // The speaker off, as a program leaving the machine must: the PC would sound on.
+    if (speaker_state().gate_on) pc::nosound();
     audio_.close();
+    if (display_lost()) video_.abandon();
     video_.close();
     stats_.write(",\"reanchors\":" + std::to_string(pacer_.reanchor_count()) +
                  ",\"given_up_ms\":" + std::to_string(static_cast<double>(pacer_.given_up_ns()) / 1e6) +
                  ",\"audio_callbacks\":" + std::to_string(audio_.callbacks()) +
                  ",\"audio_waits\":" + std::to_string(audio_.waits()) +
                  ",\"audio_resyncs\":" + std::to_string(audio_.resyncs()));
-    SDL_Quit();
+    // With the display gone, SDL's video shutdown would only talk to a dead connection.
+    if (!display_lost()) SDL_Quit();
   }
 
   const Options options_;  // a copy: the backend may outlive the parsed command line

@@ -150,6 +150,14 @@ void WindowVideo::close() {
   video_started_ = false;
 }
 
+void WindowVideo::abandon() {
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  have_frame_ = false;
+  video_started_ = false;
+}
+
 bool WindowVideo::present(const Screen& screen, bool force) {
   if (window_ == nullptr) return false;
   if (have_frame_ && !force && screen.version == shown_version_) return false;

@@ -38,6 +38,10 @@ class WindowVideo {
   void redraw();
   void toggle_fullscreen();
   Uint32 window_id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
+  SDL_Window* window() const { return window_; }
+  // The display connection is gone: forget the window without a word to the display
+  // (every request would go to a dead connection).
+  void abandon();
 
  private:
   bool make_window(Uint32 renderer_flags, std::string& reason);

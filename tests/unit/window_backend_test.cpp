@@ -15,10 +15,13 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "backend.h"
 #include "key_queue.h"
 #include "options.h"
+#include "platform/speaker.h"
+#include "speaker/timeline.h"
 #include "run_control.h"
 #include "vclock.h"
 
@@ -104,6 +107,24 @@ TEST_F(WindowBackendTest, ClosingTheWindowEndsTheRunWithStatusZero) {
   } catch (const RunEnded& e) {
     EXPECT_EQ(e.status, 0);
   }
+}
+
+TEST_F(WindowBackendTest, TheSpeakerIsOffWhenTheRunEnds) {
+  open();
+  pc::sound(3000);
+  ASSERT_TRUE(speaker_state().gate_on);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  EXPECT_THROW(backend_->wait_for_key(), RunEnded);
+  backend_->finish();
+  EXPECT_FALSE(speaker_state().gate_on) << "the tone would sound on after the program";
+  const SpeakerTimeline& t = speaker_timeline();
+  std::vector<SpeakerEvent> last;
+  t.copy(t.end_index() - 1, 1, last);
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].divisor, 0) << "the timeline's last word is silence";
+  reset_speaker();
 }
 
 TEST_F(WindowBackendTest, ASignalEndsTheRunAtTheNextSyncPoint) {
