@@ -9,16 +9,16 @@
 #include <string>
 #include <thread>
 
+#include "../headless/script_player.h"
 #include "audio_out.h"
-#include "display_loss.h"
 #include "backend.h"
+#include "display_loss.h"
 #include "key_arrival.h"
 #include "key_queue.h"
 #include "key_translate.h"
 #include "options.h"
-#include "platform/speaker.h"
 #include "pacer.h"
-#include "../headless/script_player.h"
+#include "platform/speaker.h"
 #include "recorder.h"
 #include "run_control.h"
 #include "screen.h"
