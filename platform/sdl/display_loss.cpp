@@ -16,6 +16,13 @@ volatile std::sig_atomic_t g_lost = 0;
 
 extern "C" void note_lost(void* /*display*/, void* /*data*/) { g_lost = 1; }
 
+// Xlib's default I/O error handler prints its line and exits by itself, before any exit
+// handler is asked; this one only notes the loss and returns, so the exit handler runs.
+extern "C" int note_lost_and_return(void* /*display*/) {
+  g_lost = 1;
+  return 0;
+}
+
 }  // namespace
 
 void watch_display_loss(SDL_Window* window) {
@@ -28,7 +35,12 @@ void watch_display_loss(SDL_Window* window) {
   using SetExitHandler = void (*)(void*, ExitHandler, void*);
   // Present since Xlib 1.7; with an older one the process ends as before.
   auto set_exit_handler = reinterpret_cast<SetExitHandler>(dlsym(xlib, "XSetIOErrorExitHandler"));
-  if (set_exit_handler != nullptr) set_exit_handler(static_cast<void*>(info.info.x11.display), &note_lost, nullptr);
+  if (set_exit_handler != nullptr) {
+    set_exit_handler(static_cast<void*>(info.info.x11.display), &note_lost, nullptr);
+    using IoErrorHandler = int (*)(void*);
+    using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+    if (auto set_io = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set_io(&note_lost_and_return);
+  }
   dlclose(xlib);  // only drops the reference NOLOAD took; SDL keeps Xlib loaded
 }
 
