@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build play test test-unit test-asan bench clean deb package screenshots
+.PHONY: all deps build play test test-unit test-asan bench soak clean deb package screenshots
 
 all: build
 
@@ -32,6 +32,10 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVANTU_SANITIZE=ON -DVANTU_WITH_SDL=OFF -DVANTU_WERROR=$(if $(CI),ON,OFF)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900 -L sanitize
+
+# A long soak of random keys and seeds under the sanitizers (RUNS, MAX_MS, SEED: scripts/soak).
+soak: deps
+	ASAN_BUILD=$(ASAN_BUILD) scripts/soak
 
 # The performance report: one table (bench/README.md says how each figure is measured);
 # BENCH_FLAGS=--play-s 20 gives a shorter window run, --no-window leaves it out.

@@ -1,0 +1,51 @@
+// Fuzz target: the key-script parser on any bytes. It must never crash; a bad script
+// gets one message that names the file and shows no raw control byte; and every key
+// of a good script reads back the same from the token the recorder writes for it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "key_script.h"
+#include "options.h"
+#include "recorder.h"
+
+// The recorder reads the run's options only when it writes a file; the target links
+// the recorder alone, without the command line.
+const pc::machine::Options& pc::machine::options() {
+  static const Options o;
+  return o;
+}
+
+namespace {
+
+void require(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace pc::machine;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  KeyScript script;
+  std::string error;
+  if (!parse_key_script(text, "fuzz.keys", script, error)) {
+    require(error.rfind("fuzz.keys:", 0) == 0);
+    for (unsigned char c : error) require(c >= 0x20 && c < 0x7f);
+    return 0;
+  }
+  for (const ScriptLine& line : script.lines) {
+    require(!line.items.empty());
+    for (const ScriptItem& item : line.items) {
+      if (item.is_snap) {
+        require(!item.file.empty());
+        continue;
+      }
+      ScriptKey again;
+      require(parse_key_token(key_token(item.key.ascii, item.key.scan), again));
+      require(again.ascii == item.key.ascii && (item.key.ascii != 0 || again.scan == item.key.scan));
+    }
+  }
+  return 0;
+}
