@@ -1,19 +1,13 @@
-// Runs the program in a child process with a time limit and collects its output.
+// Runs the program headless with a key script, and reads the fields of its trace lines.
 #include "harness.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
-#include <thread>
+
+#include "child_run.h"
 
 namespace harness {
 
@@ -71,46 +65,18 @@ Run run_vantu6(const RunSpec& spec) {
   const std::string keys = run.dir + "/keys.txt";
   std::ofstream(keys, std::ios::binary) << spec.script;
   const std::string trace = run.dir + "/trace.jsonl";
-  const std::string out = run.dir + "/stdout.txt";
-  const std::string err = run.dir + "/stderr.txt";
 
-  std::vector<std::string> argv_s = {VANTU6_BINARY, "--headless", "--trace", trace, "--input", keys};
-  argv_s.insert(argv_s.end(), spec.args.begin(), spec.args.end());
-  std::vector<char*> argv;
-  for (auto& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    const int in = open("/dev/null", O_RDONLY);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(o, 1);
-    dup2(e, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(spec.timeout_s);
-  bool timed_out = false;
-  for (;;) {
-    const pid_t r = waitpid(pid, &wstatus, WNOHANG);
-    if (r == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      timed_out = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (timed_out) run.status = 124;
-  else if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-  else if (WIFSIGNALED(wstatus)) run.status = 128 + WTERMSIG(wstatus);
-  run.out = read_file(out);
-  run.err = read_file(err);
+  child_run::Spec child;
+  child.args = {"--headless", "--trace", trace, "--input", keys};
+  child.args.insert(child.args.end(), spec.args.begin(), spec.args.end());
+  child.cwd = cwd;
+  child.out_path = run.dir + "/stdout.txt";
+  child.err_path = run.dir + "/stderr.txt";
+  child.timeout_s = spec.timeout_s;
+  const child_run::Result r = child_run::run(child);
+  run.status = r.status;
+  run.out = r.out;
+  run.err = r.err;
   std::istringstream t(read_file(trace));
   for (std::string line; std::getline(t, line);) run.trace.push_back(line);
   return run;

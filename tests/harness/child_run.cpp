@@ -1,7 +1,5 @@
-// Runs the real program with any command line and environment, for the tests that the
-// headless harness cannot express: no --headless, a chosen environment, the child's
-// peak memory.
-#pragma once
+// Runs the program in a child process with a time limit and collects its output.
+#include "child_run.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,32 +8,19 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <string>
+#include <cstdlib>
 #include <thread>
-#include <vector>
 
 #include "harness.h"
 
 namespace child_run {
 
-struct Result {
-  int status = -1;        // exit status, 128 + signal, or 124 after the time limit
-  std::string out, err;
-  long max_rss_kb = 0;    // the child's peak resident memory
-};
-
-struct Spec {
-  std::vector<std::string> args;    // after the program's name
-  std::vector<std::string> unset;   // environment variables to remove
-  std::vector<std::string> set;     // NAME=VALUE to add
-  std::string cwd;                  // default: a scratch folder
-  int timeout_s = 60;
-};
-
-inline Result run(const Spec& spec) {
-  const std::string dir = harness::scratch_dir();
+Result run(const Spec& spec) {
+  const bool own_files = spec.out_path.empty() || spec.err_path.empty() || spec.cwd.empty();
+  const std::string dir = own_files ? harness::scratch_dir() : std::string();
   const std::string cwd = spec.cwd.empty() ? dir : spec.cwd;
-  const std::string out = dir + "/child.out", err = dir + "/child.err";
+  const std::string out = spec.out_path.empty() ? dir + "/child.out" : spec.out_path;
+  const std::string err = spec.err_path.empty() ? dir + "/child.err" : spec.err_path;
   std::vector<std::string> argv_s = {VANTU6_BINARY};
   argv_s.insert(argv_s.end(), spec.args.begin(), spec.args.end());
   std::vector<char*> argv;
