@@ -71,7 +71,7 @@ class HeadlessBackend final : public Backend {
     run_due();
   }
 
-  void wait_for_key() override {
+  bool wait_for_key() override {
     while (!key_waiting()) {
       check_stop();
       if (player_.fire_wait(now_ns(), take_snapshot)) {
@@ -91,6 +91,7 @@ class HeadlessBackend final : public Backend {
         advance_to_ns(d);
       }
     }
+    return true;
   }
 
   void finish() override {

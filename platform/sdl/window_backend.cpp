@@ -43,10 +43,6 @@ class WindowBackend final : public Backend {
     SDL_Init(0);
     // Without a reader the timeline would grow all session; a WAV needs it whole.
     speaker_timeline().set_keep_all(!options_.wav.empty());
-    if (!options_.mute) {
-      std::string warning;
-      if (!audio_.open(warning)) std::fprintf(stderr, "vantu6: %s; playing without sound\n", warning.c_str());
-    }
     pacer_.anchor(Pacer::Clock::now(), now_ns());
     schedule();
   }
@@ -58,6 +54,12 @@ class WindowBackend final : public Backend {
     settings.scale = options_.scale;
     settings.fullscreen = options_.fullscreen;
     if (!video_.open(settings, reason)) return false;
+    // The sound device opens with the window: with no display the start-up error
+    // is the only message.
+    if (!options_.mute && !audio_.is_open()) {
+      std::string warning;
+      if (!audio_.open(warning)) std::fprintf(stderr, "vantu6: %s; playing without sound\n", warning.c_str());
+    }
     watch_display_loss(video_.window());
     if (stats_.on()) watch_key_arrivals();
     // Opening a window takes wall time the modelled PC did not spend.
@@ -96,9 +98,9 @@ class WindowBackend final : public Backend {
     schedule();
   }
 
-  void wait_for_key() override {
+  bool wait_for_key() override {
     check_stop();
-    if (script_.fire_wait(now_ns(), snap_in_window)) return;
+    if (script_.fire_wait(now_ns(), snap_in_window)) return true;
     // Virtual time follows the wall clock from here: no refresh it passes is slept for.
     waiting_ = true;
     struct Unwait {
@@ -123,6 +125,7 @@ class WindowBackend final : public Backend {
       pump_events();
       if (!key_waiting() && script_.fire_wait(now_ns(), snap_in_window)) break;
     }
+    return true;
   }
 
   void finish() override { shut_down(); }
@@ -211,21 +214,24 @@ class WindowBackend final : public Backend {
   }
 
   // Text mode: the terminal the program was started from is the keyboard.
-  void wait_for_terminal_key() {
+  // False at the end of the terminal's input (or with no terminal): the read returns
+  // at once, so the start-up error's key and the closing's last two keys do not wait.
+  bool wait_for_terminal_key() {
     if (const std::uint64_t due = script_.next_due_ns(); due != UINT64_MAX) {
       // A scripted key is coming: let the wall clock reach it rather than read the terminal.
       std::this_thread::sleep_until(pacer_.wall_for(due));
       follow_wall();
       advance_to_ns(due);
-      return;
+      return true;
     }
     const int byte = terminal_read_key();
     if (byte < 0) {
       check_stop();  // a signal also ends the read
-      throw RunEnded{0};
+      return false;
     }
     follow_wall();
     offer_key(static_cast<std::uint8_t>(byte), 0);
+    return true;
   }
 
   // With no sound device nobody consumes the timeline; drop what was played.

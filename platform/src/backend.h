@@ -19,9 +19,11 @@ class Backend {
   virtual void close_screen() = 0;
   // Virtual time has reached the deadline the backend set (set_deadline_ns).
   virtual void on_deadline() = 0;
-  // getch found the type-ahead buffer empty: return once a key byte is queued,
-  // or end the run by throwing RunEnded.
-  virtual void wait_for_key() = 0;
+  // getch found the type-ahead buffer empty: return true once a key byte is queued,
+  // false when no key can come any more (the terminal's input has ended: getch then
+  // returns at once, as a text-mode read at end of input does), or end the run by
+  // throwing RunEnded.
+  virtual bool wait_for_key() = 0;
   // The game has returned or the run is ending: flush outputs, close devices.
   virtual void finish() = 0;
 };

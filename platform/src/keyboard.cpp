@@ -14,7 +14,8 @@ int take(const char* call) {
   while (!machine::key_waiting()) {
     machine::Backend* b = machine::current_backend();
     if (b == nullptr) throw machine::RunEnded{0};
-    b->wait_for_key();
+    // End of the terminal's input: the read returns at once, with no key.
+    if (!b->wait_for_key()) return 0;
   }
   const std::uint8_t byte = machine::pop_key_byte();
   machine::trace_key(byte, call);

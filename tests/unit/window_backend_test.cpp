@@ -176,7 +176,7 @@ TEST_F(WindowBackendTest, WhileTheGameWaitsVirtualTimeFollowsTheWallClock) {
   EXPECT_LE(virt_ms, wall_ms + 1.0) << "virtual time ran past the wall clock";
 }
 
-TEST_F(WindowBackendTest, TextModeReadsTheTerminalAndEndsAtItsEnd) {
+TEST_F(WindowBackendTest, TextModeReadsTheTerminalAndReturnsAtOnceAtItsEnd) {
   open();
   backend_->close_screen();
   // The terminal: a pipe holding "q" and then its end.
@@ -187,18 +187,16 @@ TEST_F(WindowBackendTest, TextModeReadsTheTerminalAndEndsAtItsEnd) {
   const int saved_stdin = dup(STDIN_FILENO);
   dup2(fds[0], STDIN_FILENO);
   close(fds[0]);
-  backend_->wait_for_key();
+  EXPECT_TRUE(backend_->wait_for_key());
   const std::string first = drain();
-  int status = -1;
-  try {
-    backend_->wait_for_key();
-  } catch (const RunEnded& e) {
-    status = e.status;
-  }
+  // At the end of input the read returns at once with no key, so the start-up
+  // error's key and the closing's last two keys do not wait.
+  const bool got_key = backend_->wait_for_key();
   dup2(saved_stdin, STDIN_FILENO);
   close(saved_stdin);
   EXPECT_EQ(first, "113");
-  EXPECT_EQ(status, 0) << "the end of input ends the run";
+  EXPECT_FALSE(got_key) << "the end of input gives no key";
+  EXPECT_FALSE(key_waiting());
 }
 
 TEST_F(WindowBackendTest, ALongWaitAtTheTerminalIsNotSleptAgainAfterwards) {
