@@ -8,11 +8,16 @@
 
 #include "platform/graphics.h"
 #include "screen.h"
+#include "screen_picture.h"
 #include "sprites.h"
 #include "state.h"
 
 namespace {
 
+using harness::Box;
+using harness::count_lit;
+using harness::lit_box;
+using harness::picture;
 using pc::machine::screen;
 
 class Sprites : public ::testing::Test {
@@ -26,40 +31,6 @@ class Sprites : public ::testing::Test {
   }
 
   static int at(int x, int y) { return screen().at(x, y); }
-
-  // Rows of the screen from (x0, y0) as '#' (any colour but 0) and '.' (colour 0).
-  static std::string picture(int x0, int y0, int w, int h) {
-    std::string out;
-    for (int y = y0; y < y0 + h; ++y) {
-      for (int x = x0; x < x0 + w; ++x) out += at(x, y) != 0 ? '#' : '.';
-      out += '\n';
-    }
-    return out;
-  }
-
-  static bool screen_blank() {
-    for (int y = 0; y < pc::machine::kScreenHeight; ++y)
-      for (int x = 0; x < pc::machine::kScreenWidth; ++x)
-        if (at(x, y) != 0) return false;
-    return true;
-  }
-
-  // The lit pixels' bounding box.
-  struct Box {
-    int left = 9999, top = 9999, right = -1, bottom = -1;
-  };
-  static Box lit_box() {
-    Box b;
-    for (int y = 0; y < pc::machine::kScreenHeight; ++y)
-      for (int x = 0; x < pc::machine::kScreenWidth; ++x)
-        if (at(x, y) != 0) {
-          b.left = std::min(b.left, x);
-          b.right = std::max(b.right, x);
-          b.top = std::min(b.top, y);
-          b.bottom = std::max(b.bottom, y);
-        }
-    return b;
-  }
 };
 
 TEST_F(Sprites, GaugeDrawsNineMinusNoRockIconsFromTheLeftAndLeavesItsCounters) {
@@ -193,13 +164,13 @@ TEST_F(Sprites, FlameFramesGrowAndTheBlackFramesEraseAllSmallerOnes) {
   pc::cleardevice();
   for (int fla = 0; fla < 20; ++fla) vantu6::flame(300, 440, fla);
   vantu6::flame(300, 440, 20);
-  EXPECT_TRUE(screen_blank()) << "frame 20 covers frames 0 to 19";
+  EXPECT_EQ(count_lit(), 0) << "frame 20 covers frames 0 to 19";
   EXPECT_EQ(pc::machine::draw_state().color, 0);
   EXPECT_EQ(pc::machine::draw_state().fill_color, 0);
 
   for (int fla = 20; fla < 40; ++fla) vantu6::flame(300, 440, fla);
   vantu6::flame(300, 440, 40);
-  EXPECT_TRUE(screen_blank()) << "frame 40 covers frames 20 to 39";
+  EXPECT_EQ(count_lit(), 0) << "frame 40 covers frames 20 to 39";
 }
 
 TEST_F(Sprites, RocketShowsOnlyItsFillAndColourZeroErasesIt) {
@@ -218,7 +189,7 @@ TEST_F(Sprites, RocketShowsOnlyItsFillAndColourZeroErasesIt) {
   vantu6::rock_x = 77;
   vantu6::rock_y = 88;
   vantu6::firerocket(100, 200, 0);
-  EXPECT_TRUE(screen_blank());
+  EXPECT_EQ(count_lit(), 0);
   EXPECT_EQ(vantu6::rock_x, 77);
   EXPECT_EQ(vantu6::rock_y, 88);
 }
@@ -235,7 +206,7 @@ TEST_F(Sprites, UfoAndBombKeepToTheirExtentsAndLeaveTheirColours) {
   EXPECT_EQ(pc::machine::draw_state().color, 2);
   EXPECT_EQ(pc::machine::draw_state().fill_color, 8);
   vantu6::ufo(200, 100, 0, 0);
-  EXPECT_TRUE(screen_blank()) << "the UFO drawn in colour 0 erases it";
+  EXPECT_EQ(count_lit(), 0) << "the UFO drawn in colour 0 erases it";
 
   vantu6::draw_bomb(300, 300);
   b = lit_box();

@@ -5,12 +5,14 @@
 #include <functional>
 #include <string>
 
-#include "graphics_picture.h"
+#include "platform/graphics.h"
+#include "screen.h"
+#include "screen_picture.h"
 
 namespace {
 
-using graphics_test::count_lit;
-using graphics_test::fresh_graphics;
+using harness::count_lit;
+using harness::fresh_graphics;
 using namespace pc;
 
 constexpr int kMin = -32768, kMax = 32767;

@@ -4,39 +4,26 @@
 
 #include <algorithm>
 
-#include "graphics_picture.h"
+#include "costs.h"
+#include "platform/graphics.h"
+#include "screen.h"
+#include "screen_picture.h"
+#include "vclock.h"
 
 namespace {
 
-using graphics_test::colours;
-using graphics_test::count_lit;
-using graphics_test::fresh_graphics;
-using graphics_test::picture;
+using harness::Box;
+using harness::colours;
+using harness::count_lit;
+using harness::fresh_graphics;
+using harness::lit_box;
+using harness::picture;
 using namespace pc;
 
 class Conics : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(fresh_graphics(), grOk); }
 };
-
-// The lit pixels' bounding box.
-struct Box {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-};
-
-Box lit_box() {
-  Box b;
-  const auto& s = machine::screen();
-  for (int y = 0; y < machine::kScreenHeight; ++y)
-    for (int x = 0; x < machine::kScreenWidth; ++x)
-      if (s.at(x, y)) {
-        b.left = std::min(b.left, x);
-        b.right = std::max(b.right, x);
-        b.top = std::min(b.top, y);
-        b.bottom = std::max(b.bottom, y);
-      }
-  return b;
-}
 
 TEST_F(Conics, CirclesOfTheBombEyesAntennaBallsAndBursts) {
   circle(10, 10, 1);

@@ -6,14 +6,18 @@
 #include <vector>
 
 #include "console/console.h"
-#include "graphics_picture.h"
+#include "costs.h"
+#include "platform/graphics.h"
+#include "screen.h"
+#include "screen_picture.h"
+#include "vclock.h"
 
 namespace {
 
-using graphics_test::colours;
-using graphics_test::count_lit;
-using graphics_test::fresh_graphics;
-using graphics_test::picture;
+using harness::colours;
+using harness::count_lit;
+using harness::fresh_graphics;
+using harness::picture;
 using namespace pc;
 
 class Fill : public ::testing::Test {

@@ -2,13 +2,17 @@
 // width, clipping at every edge, and the cost of what is actually drawn.
 #include <gtest/gtest.h>
 
-#include "graphics_picture.h"
+#include "costs.h"
+#include "platform/graphics.h"
+#include "screen.h"
+#include "screen_picture.h"
+#include "vclock.h"
 
 namespace {
 
-using graphics_test::count_lit;
-using graphics_test::fresh_graphics;
-using graphics_test::picture;
+using harness::count_lit;
+using harness::fresh_graphics;
+using harness::picture;
 using namespace pc;
 
 class Lines : public ::testing::Test {

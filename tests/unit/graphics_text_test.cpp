@@ -14,35 +14,20 @@
 #include "bitmap_fonts.h"
 #include "graphics/stroked_fonts.h"
 #include "graphics/text.h"
-#include "graphics_picture.h"
+#include "platform/graphics.h"
+#include "screen.h"
+#include "screen_picture.h"
 #include "trace_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using graphics_test::count_lit;
-using graphics_test::fresh_graphics;
-using graphics_test::picture;
+using harness::Box;
+using harness::count_lit;
+using harness::fresh_graphics;
+using harness::lit_box;
+using harness::picture;
 using namespace pc;
-
-struct Box {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-  bool empty() const { return right < 0; }
-};
-
-Box lit_box() {
-  Box b;
-  const auto& s = machine::screen();
-  for (int y = 0; y < machine::kScreenHeight; ++y)
-    for (int x = 0; x < machine::kScreenWidth; ++x)
-      if (s.at(x, y)) {
-        b.left = std::min(b.left, x);
-        b.right = std::max(b.right, x);
-        b.top = std::min(b.top, y);
-        b.bottom = std::max(b.bottom, y);
-      }
-  return b;
-}
 
 class Text : public ::testing::Test {
  protected:

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics_picture.h"
+#include "platform/graphics.h"
+#include "screen_picture.h"
 #include "snapshot.h"
 
 namespace {
@@ -39,7 +40,7 @@ bool read_png(const std::string& path, Image& img) {
 class Snapshot : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(graphics_test::fresh_graphics(), grOk);
+    ASSERT_EQ(harness::fresh_graphics(), grOk);
     dir_ = fs::temp_directory_path() / ("vantu_snap_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
   }

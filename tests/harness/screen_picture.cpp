@@ -1,19 +1,16 @@
-// Test helpers for the graphics calls: a fresh graphics mode and small pictures of
-// the framebuffer as rows of '.' (colour 0) and '#' (any other colour).
-#pragma once
+// Pictures of the framebuffer for pixel expectations.
+#include "screen_picture.h"
 
-#include <string>
+#include <algorithm>
 
-#include "platform/graphics.h"
 #include "costs.h"
+#include "platform/graphics.h"
 #include "screen.h"
 #include "vclock.h"
 
-namespace graphics_test {
+namespace harness {
 
-// Enters the graphics mode on a clean machine: no backend, the default cost profile,
-// the clock at 0. Returns graphresult().
-inline int fresh_graphics() {
+int fresh_graphics() {
   pc::machine::select_costs("default");
   pc::machine::reset_clock();
   int driver = pc::DETECT, mode = 0;
@@ -21,8 +18,7 @@ inline int fresh_graphics() {
   return pc::graphresult();
 }
 
-// Rows y0..y0+h-1, columns x0..x0+w-1; '#' where the pixel is not colour 0.
-inline std::string picture(int x0, int y0, int w, int h) {
+std::string picture(int x0, int y0, int w, int h) {
   const auto& s = pc::machine::screen();
   std::string out;
   for (int y = y0; y < y0 + h; ++y) {
@@ -32,8 +28,7 @@ inline std::string picture(int x0, int y0, int w, int h) {
   return out;
 }
 
-// The same rows with each pixel's colour as a hex digit and '.' for 0.
-inline std::string colours(int x0, int y0, int w, int h) {
+std::string colours(int x0, int y0, int w, int h) {
   const auto& s = pc::machine::screen();
   std::string out;
   for (int y = y0; y < y0 + h; ++y) {
@@ -43,10 +38,24 @@ inline std::string colours(int x0, int y0, int w, int h) {
   return out;
 }
 
-inline int count_lit() {
+int count_lit() {
   int n = 0;
   for (auto p : pc::machine::screen().pixels) n += p != 0;
   return n;
 }
 
-}  // namespace graphics_test
+Box lit_box() {
+  Box b;
+  const auto& s = pc::machine::screen();
+  for (int y = 0; y < pc::machine::kScreenHeight; ++y)
+    for (int x = 0; x < pc::machine::kScreenWidth; ++x)
+      if (s.at(x, y)) {
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+      }
+  return b;
+}
+
+}  // namespace harness
