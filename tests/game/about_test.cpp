@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "png_snapshot.h"
 #include "shell_test_util.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST(About, RepeatsTheSameScreenUnderTheMenu) {
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + want.size()), want);
 
   // Under the menu the story stays visible: light green at the top, red keys at the right.
-  const auto pic = shell_test::read_png(run.dir + "/about.png");
+  const auto pic = harness::read_png(run.dir + "/about.png");
   ASSERT_TRUE(pic.ok());
   int green = 0, red = 0, frame = 0;
   for (int y = 20; y <= 140; y++)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "png_snapshot.h"
 #include "stage_frames.h"
 #include "stage_play.h"
 
@@ -308,7 +309,7 @@ TEST(Bombs, FirstReleaseOfAStageCutsTheSeaLineAtTheOldBombX) {
   auto args = kArgs;
   args.insert(args.end(), {"--snap", snap});
   const auto run = harness::run_vantu6(keys, args);
-  stage_frames::Snapshot shot;
+  harness::Snapshot shot;
   ASSERT_TRUE(shot.load(run.dir + "/sea.png")) << run.err;
   EXPECT_EQ(shot.row(70, 90, 445), "####.............####");
 }

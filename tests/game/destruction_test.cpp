@@ -10,6 +10,7 @@
 
 #include "harness.h"
 #include "platform/random.h"
+#include "png_snapshot.h"
 #include "stage_frames.h"
 
 namespace {
@@ -189,7 +190,7 @@ TEST(Destruction, TheBackgroundIsDarkGreyOnlyWhileTheClosingMessageStands) {
   auto args = kArgs;
   args.insert(args.end(), {"--snap", during, "--snap", after});
   const auto run = harness::run_vantu6(walk_then_burn('4', 16), args);
-  stage_frames::Snapshot d, a;
+  harness::Snapshot d, a;
   ASSERT_TRUE(d.load(run.dir + "/during.png")) << run.err;
   ASSERT_TRUE(a.load(run.dir + "/after.png")) << run.err;
   // An empty patch of the screen, left of the message.

@@ -11,6 +11,7 @@
 
 #include "harness.h"
 #include "platform/random.h"
+#include "png_snapshot.h"
 #include "stage_frames.h"
 
 namespace {
@@ -365,20 +366,20 @@ TEST(LoneUfo, ShowsAloneInLightGreyWhileTheRocketFlies) {
   auto args = kArgs;
   args.insert(args.end(), {"--snap", snap_flying, "--snap", snap_idle});
   const auto run = harness::run_vantu6(keys, args);
-  stage_frames::Snapshot with_rocket, without;
+  harness::Snapshot with_rocket, without;
   ASSERT_TRUE(with_rocket.load(run.dir + "/flying.png")) << run.err;
   ASSERT_TRUE(without.load(run.dir + "/idle.png")) << run.err;
 
   // Lit pixels where the right-hand virtual image stands, and light grey in the
   // middle UFO's box.
-  auto lit_right = [](const stage_frames::Snapshot& shot, const Frame& f) {
+  auto lit_right = [](const harness::Snapshot& shot, const Frame& f) {
     int lit = 0;
     for (int y = f.get("y") - 12; y <= f.get("y") + 12; ++y) {
       for (int x = f.get("x") + 25; x <= f.get("x") + 60; ++x) lit += shot.lit(x, y);
     }
     return lit;
   };
-  auto grey_middle = [](const stage_frames::Snapshot& shot, const Frame& f) {
+  auto grey_middle = [](const harness::Snapshot& shot, const Frame& f) {
     int grey = 0;
     for (int y = f.get("y") - 15; y <= f.get("y") + 15; ++y) {
       for (int x = f.get("x") - 20; x <= f.get("x") + 20; ++x) {

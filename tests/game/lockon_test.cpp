@@ -6,6 +6,7 @@
 #include <set>
 
 #include "harness.h"
+#include "png_snapshot.h"
 #include "shell_test_util.h"
 
 namespace {
@@ -195,7 +196,7 @@ TEST(Lockon, RadiusIs81AfterAHide) {
     // Halfway through the cross-hair, with the highlighted target on the screen.
     const std::string at = std::to_string(static_cast<long>(a.back().t) + 600);
     const auto run = harness::run_vantu6(keys, args(seeds[n], {"--snap", at + ":locked.png"}));
-    const auto pic = shell_test::read_png(run.dir + "/locked.png");
+    const auto pic = harness::read_png(run.dir + "/locked.png");
     ASSERT_TRUE(pic.ok()) << run.err;
     const int cx = static_cast<int>(a.back().StartX);
     int left = cx, right = cx;
@@ -344,7 +345,7 @@ TEST(Lockon, BulletHolesDrawTheirYOffsetFirst) {
     // Inside the last hole's 98 ms pause.
     const std::string at = std::to_string(static_cast<long>(oh_yeah_ms) - 20);
     const auto run = harness::run_vantu6(keys, args(seed, {"--snap", at + ":holes.png"}));
-    const auto pic = shell_test::read_png(run.dir + "/holes.png");
+    const auto pic = harness::read_png(run.dir + "/holes.png");
     ASSERT_TRUE(pic.ok()) << run.err;
 
     Generator g{static_cast<std::uint32_t>(seed)};

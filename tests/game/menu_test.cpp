@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "png_snapshot.h"
 #include "shell_test_util.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST(Menu, DrawsHeadingAndItemsInScriptFont) {
 TEST(Menu, SnapshotShowsFrameAndHighlight) {
   const auto run = harness::run_vantu6("wait snap:menu.png\nwait Down\nwait snap:down.png\nwait Esc\n", kMenuArgs);
   for (const auto& [file, white_row] : {std::pair{"menu.png", 220}, std::pair{"down.png", 244}}) {
-    const auto pic = shell_test::read_png(run.dir + "/" + file);
+    const auto pic = harness::read_png(run.dir + "/" + file);
     ASSERT_TRUE(pic.ok()) << file << "\n" << run.err;
     // The top edge of the frame: green and gaps, nothing else.
     int green = 0, other = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "png_snapshot.h"
 #include "shell_test_util.h"
 
 namespace {
@@ -93,8 +94,8 @@ TEST(Opening, PausesBetweenCards) {
 // The UFO card ends at the right edge: its anchors past column 639 are clipped.
 TEST(Opening, BackgroundAndCardsOnScreen) {
   const auto run = opening_run({"--snap", "500:title.png", "--snap", "1300:preface.png"});
-  const auto title = shell_test::read_png(run.dir + "/title.png");
-  const auto preface = shell_test::read_png(run.dir + "/preface.png");
+  const auto title = harness::read_png(run.dir + "/title.png");
+  const auto preface = harness::read_png(run.dir + "/preface.png");
   ASSERT_TRUE(title.ok() && preface.ok()) << run.err;
   EXPECT_EQ(title.index(5, 470), 8);
   EXPECT_EQ(preface.index(5, 470), 0);
@@ -103,7 +104,7 @@ TEST(Opening, BackgroundAndCardsOnScreen) {
   const double lockon_ms = shell_test::phase_t(run, "lockon");
   ASSERT_GT(lockon_ms, 0);
   const auto run2 = opening_run({"--snap", std::to_string(static_cast<long>(lockon_ms) + 1) + ":cards.png"});
-  const auto cards = shell_test::read_png(run2.dir + "/cards.png");
+  const auto cards = harness::read_png(run2.dir + "/cards.png");
   ASSERT_TRUE(cards.ok()) << run2.err;
   int green_face = 0, grey_shadow = 0, red_face = 0, edge = 0, vs = 0;
   for (int y = 0; y < 160; y++)

@@ -1,10 +1,7 @@
 // Reading the program shell's scenarios back from the trace: events in order, the
-// text events of outtextxy, the phases' times, and PNG snapshots as colour indices.
+// text events of outtextxy, and the phases' times.
 #pragma once
 
-#include <png.h>
-
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,7 +9,6 @@
 #include <vector>
 
 #include "harness.h"
-#include "screen.h"
 
 namespace shell_test {
 
@@ -83,44 +79,6 @@ inline double phase_t(const harness::Run& run, const std::string& name, int n = 
   for (const auto& l : harness::events(run, "phase"))
     if (harness::field(l, "name") == name && ++seen == n) return t_ms(l);
   return -1;
-}
-
-// A snapshot as 640 x 480 RGB triples; empty when it cannot be read.
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-  bool ok() const { return w > 0; }
-  // The palette index whose colour the pixel shows (index 0 as black), or -1.
-  int index(int x, int y) const {
-    const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
-    const std::uint32_t v = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-    for (int c = 0; c < 16; c++)
-      if (v == pc::machine::palette_rgb(c)) return c;
-    return -1;
-  }
-  // The rows y0..y1 and columns x0..x1 as a picture: '#' where the pixel is colour c.
-  std::string art(int x0, int y0, int x1, int y1, int c) const {
-    std::string s;
-    for (int y = y0; y <= y1; y++) {
-      for (int x = x0; x <= x1; x++) s += index(x, y) == c ? '#' : '.';
-      s += '\n';
-    }
-    return s;
-  }
-};
-
-inline Picture read_png(const std::string& path) {
-  Picture pic;
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return pic;
-  img.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> buf(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) return pic;
-  pic.w = static_cast<int>(img.width);
-  pic.h = static_cast<int>(img.height);
-  pic.rgb = std::move(buf);
-  return pic;
 }
 
 inline void write_file(const std::string& path, const std::string& bytes) {

@@ -2,8 +2,6 @@
 // and key times that land a key in the keyboard step of a chosen frame.
 #pragma once
 
-#include <png.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -88,33 +86,5 @@ inline std::vector<std::string> texts(const harness::Run& run) {
   for (const auto& line : harness::events(run, "text")) out.push_back(harness::field(line, "s"));
   return out;
 }
-
-// A snapshot read back as RGB; lit() tells a pixel from the black background.
-struct Snapshot {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  bool load(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return true;
-  }
-  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-  bool lit(int x, int y) const {
-    const unsigned char* p = at(x, y);
-    return p[0] || p[1] || p[2];
-  }
-  // A row of '#' (lit) and '.' (black) from x0 to x1 on line y, for pictures in failures.
-  std::string row(int x0, int x1, int y) const {
-    std::string out;
-    for (int x = x0; x <= x1; ++x) out += lit(x, y) ? '#' : '.';
-    return out;
-  }
-};
 
 }  // namespace stage_frames

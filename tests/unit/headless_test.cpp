@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
 #include <unistd.h>
 
 #include "backend.h"
@@ -19,6 +18,7 @@
 #include "key_script.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "png_snapshot.h"
 #include "recorder.h"
 #include "run_control.h"
 #include "screen.h"
@@ -289,14 +289,10 @@ TEST_F(HeadlessTest, ARecordingReplaysTheSameKeysAtTheSameTimes) {
 
 // The colour of the top-left pixel of a PNG file, 0xRRGGBB; -1 when it cannot be read.
 long top_left_rgb(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return -1;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
-  if (image.width != 640 || image.height != 480) return -2;
-  return (static_cast<long>(pixels[0]) << 16) | (pixels[1] << 8) | pixels[2];
+  harness::Snapshot shot;
+  if (!shot.load(path)) return -1;
+  if (shot.width != 640 || shot.height != 480) return -2;
+  return static_cast<long>(shot.rgb_at(0, 0));
 }
 
 TEST_F(HeadlessTest, SnapshotsShowTheScreenAtTheirMoments) {

@@ -1,6 +1,5 @@
 // Snapshots: the PNG shows the palette-mapped screen, and a failed write leaves no file.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +7,8 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "png_snapshot.h"
+#include "screen.h"
 #include "screen_picture.h"
 #include "snapshot.h"
 
@@ -15,27 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace pc;
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> rgb;
-  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-};
-
-bool read_png(const std::string& path, Image& img) {
-  png_image im{};
-  im.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&im, path.c_str())) return false;
-  im.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> buf(PNG_IMAGE_SIZE(im));
-  if (!png_image_finish_read(&im, nullptr, buf.data(), 0, nullptr)) return false;
-  img.width = static_cast<int>(im.width);
-  img.height = static_cast<int>(im.height);
-  img.rgb.resize(static_cast<std::size_t>(img.width) * img.height);
-  for (std::size_t i = 0; i < img.rgb.size(); ++i)
-    img.rgb[i] = (std::uint32_t{buf[3 * i]} << 16) | (std::uint32_t{buf[3 * i + 1]} << 8) | buf[3 * i + 2];
-  return true;
-}
 
 class Snapshot : public ::testing::Test {
  protected:
@@ -55,18 +35,18 @@ TEST_F(Snapshot, ShowsThePaletteAndTheBackgroundColourOnIndexZero) {
   const std::string path = (dir_ / "shot.png").string();
   std::string error;
   ASSERT_TRUE(machine::write_png(path, error)) << error;
-  Image img;
-  ASSERT_TRUE(read_png(path, img));
+  harness::Snapshot img;
+  ASSERT_TRUE(img.load(path));
   EXPECT_EQ(img.width, 640);
   EXPECT_EQ(img.height, 480);
-  EXPECT_EQ(img.at(10, 20), 0xFF5555u);
-  EXPECT_EQ(img.at(639, 479), 0xFFFFFFu);
-  EXPECT_EQ(img.at(0, 0), 0xAA0000u);  // index 0 shows the background colour
+  EXPECT_EQ(img.rgb_at(10, 20), 0xFF5555u);
+  EXPECT_EQ(img.rgb_at(639, 479), 0xFFFFFFu);
+  EXPECT_EQ(img.rgb_at(0, 0), 0xAA0000u);  // index 0 shows the background colour
   setbkcolor(BLACK);
   ASSERT_TRUE(machine::write_png(path, error)) << error;
-  ASSERT_TRUE(read_png(path, img));
-  EXPECT_EQ(img.at(0, 0), 0x000000u);
-  EXPECT_EQ(img.at(10, 20), 0xFF5555u);
+  ASSERT_TRUE(img.load(path));
+  EXPECT_EQ(img.rgb_at(0, 0), 0x000000u);
+  EXPECT_EQ(img.rgb_at(10, 20), 0xFF5555u);
 }
 
 TEST_F(Snapshot, UnwritablePlaceFailsNamingTheFileAndLeavesNothing) {
