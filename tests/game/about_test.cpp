@@ -3,11 +3,11 @@
 
 #include "harness.h"
 #include "png_snapshot.h"
-#include "shell_test_util.h"
+#include "trace_query.h"
 
 namespace {
 
-using shell_test::Text;
+using harness::Text;
 
 const std::vector<std::string> kArgs = {"--skip-opening", "--seed", "1", "--trace-text"};
 
@@ -53,17 +53,17 @@ void expect_about(const std::vector<Text>& t) {
 
 TEST(About, TextsInOrderWithTheMenusTextStyle) {
   const auto run = harness::run_vantu6("wait Down Down Enter\nwait Esc\n", kArgs);
-  EXPECT_EQ(shell_test::menu_results(run), (std::vector<long>{2, 1})) << run.err;
-  expect_about(shell_test::texts(shell_test::in_phase(run, "about")));
+  EXPECT_EQ(harness::menu_results(run), (std::vector<long>{2, 1})) << run.err;
+  expect_about(harness::texts(harness::in_phase(run, "about")));
 }
 
 // Chosen again and again, the same screen is drawn on a cleared screen, the menu over it.
 TEST(About, RepeatsTheSameScreenUnderTheMenu) {
   const auto run = harness::run_vantu6(
       "wait Down Down Enter\nwait Down Down Enter\nwait snap:about.png\nwait Esc\n", kArgs);
-  EXPECT_EQ(shell_test::menu_results(run), (std::vector<long>{2, 2, 1})) << run.err;
-  expect_about(shell_test::texts(shell_test::in_phase(run, "about", 0)));
-  expect_about(shell_test::texts(shell_test::in_phase(run, "about", 1)));
+  EXPECT_EQ(harness::menu_results(run), (std::vector<long>{2, 2, 1})) << run.err;
+  expect_about(harness::texts(harness::in_phase(run, "about", 0)));
+  expect_about(harness::texts(harness::in_phase(run, "about", 1)));
   const auto names = harness::phases(run);
   const std::vector<std::string> want = {"menu", "about", "menu", "about", "menu", "closing", "textmode"};
   ASSERT_GE(names.size(), want.size());

@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "harness.h"
-#include "shell_test_util.h"
+#include "trace_query.h"
 
 namespace {
 
-using shell_test::Text;
+using harness::Text;
 
 const char* const kCredit = "Vantu VI is designed by Ondo";
 
@@ -23,7 +23,7 @@ harness::Run closing_run(const std::string& info_file, bool with_file = true, st
   spec.args.insert(spec.args.end(), extra.begin(), extra.end());
   spec.cwd = harness::scratch_dir();
   spec.copy_info_file = false;
-  if (with_file) shell_test::write_file(spec.cwd + "/aboutond.txt", info_file);
+  if (with_file) harness::write_file(spec.cwd + "/aboutond.txt", info_file);
   return harness::run_vantu6(spec);
 }
 
@@ -49,7 +49,7 @@ int rotation(long pos) {
 // line at its y, in its colour, in the menu's centred script font.
 TEST(Closing, CreditLineSlidesAndCuesAppearOnTheirPass) {
   const auto run = closing_run("hi\n");
-  const auto t = shell_test::texts(shell_test::in_phase(run, "closing"));
+  const auto t = harness::texts(harness::in_phase(run, "closing"));
   ASSERT_FALSE(t.empty()) << run.err;
   struct Cue { int at; int color; int x, y; const char* s; };
   const Cue cues[] = {
@@ -97,8 +97,8 @@ TEST(Closing, CreditLineSlidesAndCuesAppearOnTheirPass) {
 // The burst is 80 line feeds on the graphics screen, then text mode.
 TEST(Closing, BurstScrollsThenTextMode) {
   const auto run = closing_run("hi\n");
-  const auto lines = shell_test::in_phase(run, "closing");
-  const auto console = shell_test::only(lines, "console");
+  const auto lines = harness::in_phase(run, "closing");
+  const auto console = harness::only(lines, "console");
   std::string all;
   for (const auto& l : console) all += harness::field(l, "text");
   EXPECT_EQ(all, std::string(80, '\n'));
@@ -217,7 +217,7 @@ TEST(Closing, TonesOfTheSlideAndTheBurst) {
   want.push_back(0);
 
   std::vector<long> got;
-  for (const auto& l : shell_test::only(shell_test::in_phase(run, "closing"), "tone")) {
+  for (const auto& l : harness::only(harness::in_phase(run, "closing"), "tone")) {
     const long hz = harness::num(l, "hz");
     if (got.empty() || got.back() != hz) got.push_back(hz);
   }

@@ -7,7 +7,7 @@
 
 #include "harness.h"
 #include "png_snapshot.h"
-#include "shell_test_util.h"
+#include "trace_query.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Attempt {
 std::vector<Attempt> attempts(const harness::Run& run) {
   std::vector<Attempt> out;
   for (const auto& l : harness::events(run, "attempt"))
-    out.push_back({harness::num(l, "StartX"), harness::num(l, "hide"), harness::field(l, "message"), shell_test::t_ms(l)});
+    out.push_back({harness::num(l, "StartX"), harness::num(l, "hide"), harness::field(l, "message"), harness::t_ms(l)});
   return out;
 }
 
@@ -64,7 +64,7 @@ TEST(Lockon, KeyTypedDuringTheOpeningMissesAt500) {
   EXPECT_EQ(a[0].StartX, 500);
   EXPECT_EQ(a[0].hide, 0);
   EXPECT_EQ(a[0].message, "Lock Fails");
-  EXPECT_GE(a[0].t, shell_test::phase_t(run, "lockon"));
+  EXPECT_GE(a[0].t, harness::phase_t(run, "lockon"));
 }
 
 // An extended key is two bytes and so two attempts at one position, the second never hidden.
@@ -106,7 +106,7 @@ TEST(Lockon, AttemptsFollowPositionAndHide) {
     EXPECT_EQ(a.back().message, "LOCKED");
     EXPECT_GE(a.back().StartX, 212);
     EXPECT_LE(a.back().StartX, 404);
-    EXPECT_GT(shell_test::phase_t(run, "menu"), a.back().t) << "the menu follows the lock";
+    EXPECT_GT(harness::phase_t(run, "menu"), a.back().t) << "the menu follows the lock";
   }
   // 410 is reached and counts as outside.
   EXPECT_TRUE(outside_seen.count(410));
@@ -227,8 +227,8 @@ TEST(Lockon, KeysTypedDuringTheLockReachTheMenu) {
   ASSERT_FALSE(b.empty()) << run.err;
   EXPECT_EQ(b.back().message, "LOCKED");
   EXPECT_EQ(b.back().t, a.back().t) << "the replay should lock at the same moment";
-  EXPECT_EQ(shell_test::menu_results(run), (std::vector<long>{1}));
-  EXPECT_GT(shell_test::phase_t(run, "menu"), lock_ms + 3000) << "the sequence plays out before the menu";
+  EXPECT_EQ(harness::menu_results(run), (std::vector<long>{1}));
+  EXPECT_GT(harness::phase_t(run, "menu"), lock_ms + 3000) << "the sequence plays out before the menu";
 }
 
 // A lock started by an extended key: the ending takes its first byte only, and the second
@@ -259,7 +259,7 @@ TEST(Lockon, SecondByteOfAnExtendedLockKeyReachesTheMenu) {
     ASSERT_FALSE(b.empty()) << run.err;
     EXPECT_EQ(b.back().message, "LOCKED");
     EXPECT_EQ(b.back().t, a.back().t) << "the lock should come at the same moment";
-    EXPECT_EQ(shell_test::menu_results(run), c.results) << run.err;
+    EXPECT_EQ(harness::menu_results(run), c.results) << run.err;
     EXPECT_EQ(harness::phases(run).back(), "end") << run.err;
   }
 }
@@ -276,7 +276,7 @@ TEST(Lockon, ExplosionStepsAndQuoteFollowTheGenerator) {
     std::vector<long> radii;
     bool after_lock = false;
     for (const auto& l : run.trace) {
-      const auto e = shell_test::ev(l);
+      const auto e = harness::ev(l);
       if (e == "attempt" && harness::field(l, "message") == "LOCKED") after_lock = true;
       if (!after_lock || e != "tone") continue;
       const long hz = harness::num(l, "hz");
@@ -315,7 +315,7 @@ TEST(Lockon, ExplosionStepsAndQuoteFollowTheGenerator) {
                     : (k <= 6) ? Quote{"Try you best to find out me - Ondo", 400}
                     : (k == 9) ? Quote{"Vantu is the best series in this cool world - Ondo", 40}
                                : Quote{"It is Vantu VI by Ondo !", 240};
-    const auto t = shell_test::texts(shell_test::in_phase(run, "lockon"));
+    const auto t = harness::texts(harness::in_phase(run, "lockon"));
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t.back().s, q.s) << "k = " << k;
     EXPECT_EQ(t.back().x, 320);
@@ -339,7 +339,7 @@ TEST(Lockon, BulletHolesDrawTheirYOffsetFirst) {
     ASSERT_EQ(a.back().message, "LOCKED");
     const long frames = match_glide(a, model_glide(seed));
     double oh_yeah_ms = -1;
-    for (const auto& t : shell_test::texts(shell_test::in_phase(first, "lockon")))
+    for (const auto& t : harness::texts(harness::in_phase(first, "lockon")))
       if (t.s == "OH!Yeah!" && oh_yeah_ms < 0) oh_yeah_ms = t.t;
     ASSERT_GT(oh_yeah_ms, 0);
     // Inside the last hole's 98 ms pause.
@@ -372,7 +372,7 @@ TEST(Lockon, TonesOfTicksAndHidesFollowTheGlide) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const auto run = harness::run_vantu6("20000 a\n", args(seed, {"--trace-tones"}));
     std::vector<long> got;
-    for (const auto& l : shell_test::only(shell_test::in_phase(run, "lockon"), "tone")) {
+    for (const auto& l : harness::only(harness::in_phase(run, "lockon"), "tone")) {
       const long hz = harness::num(l, "hz");
       if (got.empty() || got.back() != hz) got.push_back(hz);
     }

@@ -3,11 +3,11 @@
 
 #include "harness.h"
 #include "png_snapshot.h"
-#include "shell_test_util.h"
+#include "trace_query.h"
 
 namespace {
 
-using shell_test::Text;
+using harness::Text;
 
 const std::vector<std::string> kMenuArgs = {"--skip-opening", "--seed", "1", "--trace-text", "--max-ms", "5000"};
 
@@ -45,7 +45,7 @@ TEST(Menu, KeysChooseResults) {
   };
   for (const ResultCase& c : cases) {
     const auto run = harness::run_vantu6(std::string("wait ") + c.keys + "\n", kMenuArgs);
-    EXPECT_EQ(shell_test::menu_results(run), c.results) << "keys: " << c.keys << "\n" << run.err;
+    EXPECT_EQ(harness::menu_results(run), c.results) << "keys: " << c.keys << "\n" << run.err;
   }
 }
 
@@ -66,7 +66,7 @@ TEST(Menu, HighlightRedrawsOnlyOnRealMoves) {
   const char* items[] = {"Start a New Game", "Quit    Vantu VI", "About this Game "};
   for (const MoveCase& c : cases) {
     const auto run = harness::run_vantu6(std::string("wait ") + c.keys + " Esc\n", kMenuArgs);
-    const auto t = shell_test::texts(shell_test::in_phase(run, "menu"));
+    const auto t = harness::texts(harness::in_phase(run, "menu"));
     ASSERT_GE(t.size(), 4u) << c.keys << "\n" << run.err;
     std::vector<std::pair<int, int>> draws;
     for (std::size_t n = 4; n < t.size(); n++) {
@@ -80,7 +80,7 @@ TEST(Menu, HighlightRedrawsOnlyOnRealMoves) {
 
 TEST(Menu, DrawsHeadingAndItemsInScriptFont) {
   const auto run = harness::run_vantu6("wait Esc\n", kMenuArgs);
-  const auto t = shell_test::texts(shell_test::in_phase(run, "menu"));
+  const auto t = harness::texts(harness::in_phase(run, "menu"));
   ASSERT_EQ(t.size(), 4u) << run.err;
   struct Want { const char* s; int x, y, color, hjust; };
   const Want want[] = {

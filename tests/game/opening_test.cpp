@@ -4,11 +4,11 @@
 
 #include "harness.h"
 #include "png_snapshot.h"
-#include "shell_test_util.h"
+#include "trace_query.h"
 
 namespace {
 
-using shell_test::Text;
+using harness::Text;
 
 struct Want {
   const char* s;
@@ -54,7 +54,7 @@ harness::Run opening_run(const std::vector<std::string>& extra = {}) {
 
 TEST(Opening, TextsInOrderWithAnchorsAndJustifications) {
   const auto run = opening_run();
-  const auto t = shell_test::texts(shell_test::in_phase(run, "opening"));
+  const auto t = harness::texts(harness::in_phase(run, "opening"));
   ASSERT_EQ(t.size(), std::size(kOpening)) << run.err;
   for (std::size_t n = 0; n < t.size(); n++) {
     SCOPED_TRACE(std::to_string(n) + ": " + kOpening[n].s);
@@ -72,7 +72,7 @@ TEST(Opening, TextsInOrderWithAnchorsAndJustifications) {
 // The delays: 1000 ms on the title, 500 on the preface, 100, 200 and 400 between the passes.
 TEST(Opening, PausesBetweenCards) {
   const auto run = opening_run();
-  const auto t = shell_test::texts(shell_test::in_phase(run, "opening"));
+  const auto t = harness::texts(harness::in_phase(run, "opening"));
   ASSERT_EQ(t.size(), std::size(kOpening)) << run.err;
   const struct { int from, to; double at_least_ms, below_ms; } gaps[] = {
       {3, 4, 1000, 1100},    // title to preface
@@ -87,7 +87,7 @@ TEST(Opening, PausesBetweenCards) {
     EXPECT_GE(gap, g.at_least_ms) << "texts " << g.from << " to " << g.to;
     EXPECT_LT(gap, g.below_ms) << "texts " << g.from << " to " << g.to;
   }
-  EXPECT_GE(shell_test::phase_t(run, "lockon") - shell_test::phase_t(run, "opening"), 2200);
+  EXPECT_GE(harness::phase_t(run, "lockon") - harness::phase_t(run, "opening"), 2200);
 }
 
 // The title shows on a dark grey background; from the preface on the background is black.
@@ -101,7 +101,7 @@ TEST(Opening, BackgroundAndCardsOnScreen) {
   EXPECT_EQ(preface.index(5, 470), 0);
 
   // Right after the "Vs" card: a snapshot at the start of the lock-on game.
-  const double lockon_ms = shell_test::phase_t(run, "lockon");
+  const double lockon_ms = harness::phase_t(run, "lockon");
   ASSERT_GT(lockon_ms, 0);
   const auto run2 = opening_run({"--snap", std::to_string(static_cast<long>(lockon_ms) + 1) + ":cards.png"});
   const auto cards = harness::read_png(run2.dir + "/cards.png");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "shell_test_util.h"
+#include "trace_query.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ TEST(Startup, GraphicsErrorPrintsAndHalts) {
   spec.script = "wait a\n";
   spec.cwd = harness::scratch_dir();
   // The current folder is searched first, so a broken font there is the one loaded.
-  shell_test::write_file(spec.cwd + "/rowmant.jhf", "this is not a font\n");
+  harness::write_file(spec.cwd + "/rowmant.jhf", "this is not a font\n");
   const auto run = harness::run_vantu6(spec);
   EXPECT_EQ(run.status, 1) << run.err;
   ASSERT_EQ(run.out.rfind("Graphics error: ", 0), 0u) << run.out;

@@ -18,6 +18,10 @@ std::string read_file(const std::string& path) {
   return ss.str();
 }
 
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 namespace {
 // Scratch folders of this test program, removed when it exits unless
 // VANTU_KEEP_SCRATCH is set (to look at a failing run's snapshots and trace).

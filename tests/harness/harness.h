@@ -37,5 +37,6 @@ std::vector<std::string> phases(const Run& run);
 // A fresh scratch folder under the build tree.
 std::string scratch_dir();
 std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
 
 }  // namespace harness
