@@ -11,12 +11,13 @@
 
 #include "harness.h"
 #include "png_snapshot.h"
-#include "stage_frames.h"
-#include "stage_play.h"
+#include "stage_script.h"
+#include "stage_trace.h"
+#include "trace_query.h"
 
 namespace {
 
-using stage_frames::Frame;
+using stage_trace::Frame;
 
 const std::vector<std::string> kArgs = {"--skip-opening", "--seed", "11", "--trace-text"};
 
@@ -30,7 +31,7 @@ bool tank_box(const Frame& f) {
 const std::vector<Frame>& quiet_frames() {
   static const std::vector<Frame> fs = [] {
     const auto run = harness::run_vantu6("wait Enter\n+8000 q\n", kArgs);
-    return stage_frames::frames(run);
+    return stage_trace::frames(run);
   }();
   return fs;
 }
@@ -47,7 +48,7 @@ std::size_t frame_at_x(long x) {
 
 // A script that reads X in the frame where the UFO reaches x, then the given lines.
 std::string x_at(long x, const std::string& more = "") {
-  return "wait Enter\n" + stage_frames::key_time_for(quiet_frames(), frame_at_x(x)) + " X\n" + more;
+  return "wait Enter\n" + stage_script::key_time_for(quiet_frames(), frame_at_x(x)) + " X\n" + more;
 }
 
 TEST(Bombs, NoneBeforeTheFirstHit) {
@@ -67,7 +68,7 @@ TEST(Bombs, FallAndHomeByHits) {
     script += "+15000 q\n";
     const auto run = harness::run_vantu6(script, kArgs);
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto fs = stage_frames::frames(run);
+    const auto fs = stage_trace::frames(run);
     int falls = 0, homing = 0, splashes = 0;
     for (std::size_t n = 1; n < fs.size(); ++n) {
       const Frame& prev = fs[n - 1];
@@ -138,7 +139,7 @@ harness::Run* BombOnTheXia::run_ = nullptr;
 
 TEST_F(BombOnTheXia, StandingUnderItEndsTheStageInThe21stFrameOfContact) {
   ASSERT_EQ(run_->status, 0) << run_->err;
-  const auto fs = stage_frames::frames(*run_);
+  const auto fs = stage_trace::frames(*run_);
   const std::size_t c = first_contact(fs);
   ASSERT_LT(c + 20, fs.size());
   ASSERT_EQ(fs[c].get("bomb_x"), 320);
@@ -161,14 +162,14 @@ TEST_F(BombOnTheXia, StandingUnderItEndsTheStageInThe21stFrameOfContact) {
 }
 
 TEST_F(BombOnTheXia, ShotAgainEveryFrameWhileTheRocketWaitsOnTheLauncher) {
-  const auto first = stage_frames::frames(*run_);
+  const auto first = stage_trace::frames(*run_);
   const std::size_t c = first_contact(first);
   ASSERT_LT(c + 20, first.size());
   // The same run, with F read in the second frame of contact.
-  const auto run = harness::run_vantu6(x_at(320, stage_frames::key_time_for(first, c + 1) + " F\n+15000 q\n"), kArgs);
+  const auto run = harness::run_vantu6(x_at(320, stage_script::key_time_for(first, c + 1) + " F\n+15000 q\n"), kArgs);
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto fs = stage_frames::frames(run);
-  ASSERT_EQ(stage_frames::frame_of_key(run, fs, 'F'), static_cast<long>(c + 1));
+  const auto fs = stage_trace::frames(run);
+  ASSERT_EQ(stage_trace::frame_of_key(run, fs, 'F'), static_cast<long>(c + 1));
   const long bomb_x = fs[c].get("bomb_x"), bomb_y = fs[c].get("bomb_y");
   // The rocket waits at 395 for the 15 frames before the firing animation's
   // last, and the bomb, shot down where it sits, is shot again in each.
@@ -188,7 +189,7 @@ TEST_F(BombOnTheXia, ShotAgainEveryFrameWhileTheRocketWaitsOnTheLauncher) {
 TEST_F(BombOnTheXia, ARocketMeetingTheFallingBombFlashesHitItAndTheTimerFadesIt) {
   // F read right after the release: the rocket climbs at x 320 into the bomb that
   // falls straight onto the XIA.
-  const auto first = stage_frames::frames(*run_);
+  const auto first = stage_trace::frames(*run_);
   std::size_t release = 0;
   for (std::size_t n = 1; n < first.size() && !release; ++n) {
     if (first[n].get("bomb_on") == 1) release = n;
@@ -196,11 +197,11 @@ TEST_F(BombOnTheXia, ARocketMeetingTheFallingBombFlashesHitItAndTheTimerFadesIt)
   ASSERT_GT(release, 0u);
   auto args = kArgs;
   args.push_back("--trace-tones");
-  const auto run = harness::run_vantu6(x_at(320, stage_frames::key_time_for(first, release + 1) + " F\n+3000 q\n"), args);
+  const auto run = harness::run_vantu6(x_at(320, stage_script::key_time_for(first, release + 1) + " F\n+3000 q\n"), args);
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto ps = stage_play::plays(run);
+  const auto ps = stage_trace::plays(run);
   ASSERT_EQ(ps.size(), 1u);
-  const stage_play::Play& p = ps[0];
+  const stage_trace::Play& p = ps[0];
   std::size_t shot = 0;
   for (std::size_t n = 1; n < p.frames.size() && !shot; ++n) {
     if (p.frames[n].get("egg_hit") == 1) shot = n;
@@ -257,7 +258,7 @@ TEST_F(BombOnTheXia, ARocketMeetingTheFallingBombFlashesHitItAndTheTimerFadesIt)
 TEST(Bombs, ReachingTheSeaLateInABurningSavesTheXia) {
   // A bomb from x 80 falls far from the XIA; find the frame it reaches the sea.
   const auto first_run = harness::run_vantu6(x_at(80, "+12000 q\n"), kArgs);
-  const auto first = stage_frames::frames(first_run);
+  const auto first = stage_trace::frames(first_run);
   std::size_t s = 0;
   for (std::size_t n = 1; n < first.size() && !s; ++n) {
     if (first[n].get("flame_anim") == 1) s = n;
@@ -266,10 +267,10 @@ TEST(Bombs, ReachingTheSeaLateInABurningSavesTheXia) {
   ASSERT_EQ(first[s].get("fla"), 1);
 
   // e read 22 frames before: the XIA burns up to fla 22 when the bomb lands.
-  const auto run = harness::run_vantu6(x_at(80, stage_frames::key_time_for(first, s - 22) + " e\n+3000 q\n"), kArgs);
+  const auto run = harness::run_vantu6(x_at(80, stage_script::key_time_for(first, s - 22) + " e\n+3000 q\n"), kArgs);
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto fs = stage_frames::frames(run);
-  ASSERT_EQ(stage_frames::frame_of_key(run, fs, 'e'), static_cast<long>(s - 22));
+  const auto fs = stage_trace::frames(run);
+  ASSERT_EQ(stage_trace::frame_of_key(run, fs, 'e'), static_cast<long>(s - 22));
   EXPECT_EQ(fs[s - 1].get("flame_anim"), 2);
   EXPECT_EQ(fs[s - 1].get("fla"), 22);
   // The splash starts from fla 22 and is cleared in the same frame's flame step.
@@ -281,7 +282,7 @@ TEST(Bombs, ReachingTheSeaLateInABurningSavesTheXia) {
       EXPECT_EQ(n + 1, fs.size()) << "only the q key ends the stage";
     }
   }
-  const auto texts = stage_frames::texts(run);
+  const auto texts = harness::strings_drawn(run);
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "Damn! XIA is out fo control !"), texts.end());
 }
 
@@ -291,7 +292,7 @@ TEST(Bombs, FirstReleaseOfAStageCutsTheSeaLineAtTheOldBombX) {
   const std::string keys = x_at(80, "+500 q\nwait y\n+600 X\n+400 q\n");
   const auto first_run = harness::run_vantu6(keys, kArgs);
   ASSERT_EQ(first_run.status, 0) << first_run.err;
-  const auto first = stage_frames::frames(first_run);
+  const auto first = stage_trace::frames(first_run);
   std::size_t release = 0;
   for (std::size_t n = 1; n < first.size() && !release; ++n) {
     if (first[n].get("n") < first[n - 1].get("n")) {

@@ -11,11 +11,11 @@
 #include "harness.h"
 #include "platform/random.h"
 #include "png_snapshot.h"
-#include "stage_frames.h"
+#include "stage_trace.h"
 
 namespace {
 
-using stage_frames::Frame;
+using stage_trace::Frame;
 
 const std::vector<std::string> kArgs = {"--skip-opening", "--seed", "5", "--trace-text", "--max-ms", "90000"};
 
@@ -47,8 +47,8 @@ std::vector<Strip> strip_messages(const harness::Run& run) {
 TEST(Destruction, BurningWithNoBombRunsThirtyFramesThenTheWholeSequence) {
   const auto run = harness::run_vantu6(walk_then_burn('4', 0), kArgs);
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto fs = stage_frames::frames(run);
-  const long m = stage_frames::frame_of_key(run, fs, 'e');
+  const auto fs = stage_trace::frames(run);
+  const long m = stage_trace::frame_of_key(run, fs, 'e');
   ASSERT_GE(m, 0);
   ASSERT_EQ(static_cast<long>(fs.size()), m + 31) << "30 frames of flame, the 31st destroys the XIA";
   for (long n = m; n < m + 30; ++n) {
@@ -95,7 +95,7 @@ TEST(Destruction, DepthReportsFollowTheSeedThroughTheDebrisAndTheBubbles) {
   const auto run = harness::run_vantu6(walk_then_burn('4', 0), kArgs);
   const unsigned seed = static_cast<unsigned>(std::stoul(kArgs.at(2)));  // the --seed of the run
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto fs = stage_frames::frames(run);
+  const auto fs = stage_trace::frames(run);
   ASSERT_FALSE(fs.empty());
   const int tank_x = static_cast<int>(fs.back().get("tank_x"));
   const int tank_y = 400;  // the XIA's top never moves
@@ -162,7 +162,7 @@ TEST(Destruction, TheSeaRisesOnlyAwayFromTheScreenEdges) {
     SCOPED_TRACE(c.where);
     const auto run = harness::run_vantu6(walk_then_burn(c.key, c.steps), kArgs);
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto fs = stage_frames::frames(run);
+    const auto fs = stage_trace::frames(run);
     ASSERT_FALSE(fs.empty());
     EXPECT_EQ(fs.back().get("tank_x"), c.tank_x);
     EXPECT_EQ(fs.back().get("quit"), 1);
@@ -183,7 +183,7 @@ TEST(Destruction, TheBackgroundIsDarkGreyOnlyWhileTheClosingMessageStands) {
     if (harness::field(line, "s").rfind("Unfortunately", 0) == 0) closing_ms = std::stod(harness::field(line, "t"));
   }
   ASSERT_GT(closing_ms, 0);
-  const auto fs = stage_frames::frames(first);
+  const auto fs = stage_trace::frames(first);
   char during[64], after[64];
   std::snprintf(during, sizeof during, "%.0f:during.png", std::ceil(closing_ms + 500.0));
   std::snprintf(after, sizeof after, "%.0f:after.png", std::ceil(fs.back().real("t")));

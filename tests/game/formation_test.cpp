@@ -12,11 +12,13 @@
 #include "harness.h"
 #include "platform/random.h"
 #include "png_snapshot.h"
-#include "stage_frames.h"
+#include "stage_script.h"
+#include "stage_trace.h"
+#include "trace_query.h"
 
 namespace {
 
-using stage_frames::Frame;
+using stage_trace::Frame;
 
 const std::vector<std::string> kArgs = {"--skip-opening", "--seed", "7", "--trace-tones", "--trace-text"};
 
@@ -29,7 +31,7 @@ bool in_box(long obj_x, long obj_y, long px, long py) {
 // The tones that took effect between two frame ends.
 std::vector<long> tones_in(const harness::Run& run, const Frame& prev, const Frame& cur) {
   std::vector<long> out;
-  for (const auto& line : stage_frames::events_between(run, "tone", prev.real("t"), cur.real("t"))) {
+  for (const auto& line : harness::events_between(run, "tone", prev.real("t"), cur.real("t"))) {
     out.push_back(harness::num(line, "hz"));
   }
   return out;
@@ -49,7 +51,7 @@ harness::Run* FormationSweep::run_ = nullptr;
 
 TEST_F(FormationSweep, MovesByHitCountAndDirection) {
   ASSERT_EQ(run_->status, 0) << run_->err;
-  const auto fs = stage_frames::frames(*run_);
+  const auto fs = stage_trace::frames(*run_);
   ASSERT_GT(fs.size(), 200u);
   EXPECT_EQ(fs.front().get("x"), 60) << "from the start value 40, the first frame moves right";
 
@@ -111,7 +113,7 @@ TEST(FormationDraws, EveryFrameTakesTheSeededDrawsInTheGamesOrder) {
   const auto run = harness::run_vantu6("wait Enter\n+2500 X\n+10 X\n+10 X\n+6000 q\n",
                                        {"--skip-opening", "--seed", std::to_string(seed)});
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto fs = stage_frames::frames(run);
+  const auto fs = stage_trace::frames(run);
   ASSERT_GT(fs.size(), 40u);
   pc::srand(seed);
   long x = 40, flag = 0, hit = 0;
@@ -151,7 +153,7 @@ TEST(FormationDraws, EveryFrameTakesTheSeededDrawsInTheGamesOrder) {
 }
 
 TEST_F(FormationSweep, HumsOnlyAtTheBottomOfItsPath) {
-  const auto fs = stage_frames::frames(*run_);
+  const auto fs = stage_trace::frames(*run_);
   int hums = 0;
   // Before the first hit nothing else sounds in a frame.
   for (std::size_t n = 1; n < fs.size() && fs[n].get("hit") == 0; ++n) {
@@ -173,7 +175,7 @@ TEST(StageWon, FourthXShowsTheScoreAndTheNextStage) {
   const auto* run_ = &run;
   const auto ph = harness::phases(*run_);
   ASSERT_NE(std::find(ph.begin(), ph.end(), "stage_won"), ph.end());
-  const auto fs = stage_frames::frames(*run_);
+  const auto fs = stage_trace::frames(*run_);
   EXPECT_EQ(fs.back().get("hit"), 4);
   EXPECT_EQ(fs.back().get("egg_hit"), 0);
 
@@ -182,7 +184,7 @@ TEST(StageWon, FourthXShowsTheScoreAndTheNextStage) {
   for (const auto& line : harness::events(*run_, "phase")) {
     if (harness::field(line, "name") == "stage_won") won_at = std::stod(harness::field(line, "t"));
   }
-  const auto texts = stage_frames::events_between(*run_, "text", won_at, 1e12);
+  const auto texts = harness::events_between(*run_, "text", won_at, 1e12);
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(harness::field(texts[0], "s"), "24000");
   EXPECT_EQ(harness::num(texts[0], "color"), 11);
@@ -194,7 +196,7 @@ TEST(StageWon, FourthXShowsTheScoreAndTheNextStage) {
   EXPECT_EQ(harness::num(texts[1], "color"), 6);
 
   int under = 0;
-  for (const auto& line : stage_frames::events_between(*run_, "console", won_at, 1e12)) {
+  for (const auto& line : harness::events_between(*run_, "console", won_at, 1e12)) {
     if (harness::field(line, "text") == "Under Developing...\n") ++under;
   }
   EXPECT_EQ(under, 60);
@@ -235,7 +237,7 @@ TEST_F(RocketHits, OnlyTheMiddleUfoIsHitAndEachRocketOnce) {
   const auto run = harness::run_vantu6(script(mix), kArgs);
   const auto* run_ = &run;
   ASSERT_EQ(run_->status, 0) << run_->err;
-  const auto fs = stage_frames::frames(*run_);
+  const auto fs = stage_trace::frames(*run_);
   ASSERT_GT(fs.size(), 100u);
   for (std::size_t n = 1; n < fs.size(); ++n) {
     const Frame& prev = fs[n - 1];
@@ -291,7 +293,7 @@ TEST(HitFive, XAndARocketHitInOneFrame) {
     SCOPED_TRACE("attempt " + std::to_string(attempt));
     const std::vector<std::string> args = {"--skip-opening", "--seed", std::to_string(100 + attempt),
                                            "--trace-text", "--max-ms", "60000"};
-    const auto quiet = stage_frames::frames(harness::run_vantu6("wait Enter\n+8000 q\n", args));
+    const auto quiet = stage_trace::frames(harness::run_vantu6("wait Enter\n+8000 q\n", args));
     std::vector<std::size_t> aims;
     for (std::size_t n = 25; n < quiet.size(); ++n) {
       const long x = quiet[n].get("x"), flag = quiet[n].get("flag");
@@ -299,18 +301,18 @@ TEST(HitFive, XAndARocketHitInOneFrame) {
     }
     ASSERT_FALSE(aims.empty());
     // The rocket starts its climb about 19 frames after the F.
-    const std::string fire = "wait Enter\n" + stage_frames::key_time_for(quiet, aims[attempt % aims.size()] - 19) + " F\n";
-    const auto lone = stage_frames::frames(harness::run_vantu6(fire + "+4000 q\n", args));
+    const std::string fire = "wait Enter\n" + stage_script::key_time_for(quiet, aims[attempt % aims.size()] - 19) + " F\n";
+    const auto lone = stage_trace::frames(harness::run_vantu6(fire + "+4000 q\n", args));
     std::size_t climb = 0;
     for (std::size_t n = 2; n < lone.size() && !climb; ++n) {
       if (lone[n].in_flight() && lone[n].slot("bullet_y", 0) <= 270) climb = n;
     }
     ASSERT_GT(climb, 0u) << "the rocket climbed";
-    const std::string three_x = fire + stage_frames::key_time_for(lone, climb) + " X\n" +
-                                stage_frames::key_time_for(lone, climb + 1) + " X\n" +
-                                stage_frames::key_time_for(lone, climb + 2) + " X\n";
+    const std::string three_x = fire + stage_script::key_time_for(lone, climb) + " X\n" +
+                                stage_script::key_time_for(lone, climb + 1) + " X\n" +
+                                stage_script::key_time_for(lone, climb + 2) + " X\n";
     const auto first = harness::run_vantu6(three_x + "+3000 q\n", args);
-    const auto fs = stage_frames::frames(first);
+    const auto fs = stage_trace::frames(first);
 
     for (std::size_t n = climb + 3; n < fs.size() && fs[n].get("hit") == 3 && fs[n].get("quit") == 0; ++n) {
       const Frame& prev = fs[n - 1];
@@ -322,11 +324,11 @@ TEST(HitFive, XAndARocketHitInOneFrame) {
       const long ux = prev.get("x") + 20 * dir, uy = fs[n].get("y");
       if (!in_box(ux, uy, fx, fy) && !in_box(ux, uy, fx, fy - 25)) continue;
 
-      const std::string x_time = stage_frames::key_time_for(fs, n);
+      const std::string x_time = stage_script::key_time_for(fs, n);
       const auto run = harness::run_vantu6(three_x + x_time + " X\n", args);
       ASSERT_EQ(run.status, 0) << run.err;
-      const auto won = stage_frames::frames(run);
-      ASSERT_EQ(stage_frames::frame_of_key(run, won, 'X', std::stod(x_time) - 1), static_cast<long>(n));
+      const auto won = stage_trace::frames(run);
+      ASSERT_EQ(stage_trace::frame_of_key(run, won, 'X', std::stod(x_time) - 1), static_cast<long>(n));
       ASSERT_EQ(won.size(), n + 1) << "the stage ends with that frame";
       EXPECT_EQ(won[n].get("hit"), 5);
       const auto ph = harness::phases(run);
@@ -334,7 +336,7 @@ TEST(HitFive, XAndARocketHitInOneFrame) {
       // Beyond the 16-bit range, the score shows its true value.
       const long score = won[n].get("egg_hit") * 100 + 5 * 5 * 1500;
       EXPECT_EQ(won[n].get("score"), score);
-      const auto texts = stage_frames::texts(run);
+      const auto texts = harness::strings_drawn(run);
       EXPECT_NE(std::find(texts.begin(), texts.end(), std::to_string(score)), texts.end());
       return;
     }
@@ -347,7 +349,7 @@ TEST(HitFive, XAndARocketHitInOneFrame) {
 TEST(LoneUfo, ShowsAloneInLightGreyWhileTheRocketFlies) {
   const std::string keys = "wait Enter\n+2500 F\n+3000 q\n";
   const auto first = harness::run_vantu6(keys, kArgs);
-  const auto fs = stage_frames::frames(first);
+  const auto fs = stage_trace::frames(first);
   long flying = -1, idle = -1;
   for (std::size_t n = 1; n < fs.size(); ++n) {
     const long x = fs[n].get("x");

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "harness.h"
-#include "stage_frames.h"
-#include "stage_play.h"
+#include "stage_script.h"
+#include "stage_trace.h"
 
 namespace {
 
-using namespace stage_play;
+using namespace stage_script;
+using namespace stage_trace;
 
 TEST(Rockets, FireIsTakenOnlyWhenNoRocketFlies) {
   // F held down for six seconds: one press every 150 ms.

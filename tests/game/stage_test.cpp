@@ -8,27 +8,20 @@
 #include <vector>
 
 #include "harness.h"
-#include "stage_frames.h"
-#include "stage_play.h"
+#include "stage_script.h"
+#include "stage_trace.h"
+#include "trace_query.h"
 
 namespace {
 
-using stage_frames::Frame;
-using namespace stage_play;
+using namespace stage_script;
+using namespace stage_trace;
 
+// The console texts written during the nth phase named after_phase.
 std::vector<std::string> console_texts(const harness::Run& run, const std::string& after_phase, int nth = 0) {
   std::vector<std::string> out;
-  int seen = -1;
-  bool inside = false;
-  for (const auto& line : run.trace) {
-    const std::string ev = harness::field(line, "ev");
-    if (ev == "phase") {
-      if (inside) break;
-      inside = harness::field(line, "name") == after_phase && ++seen == nth;
-    } else if (inside && ev == "console") {
-      out.push_back(harness::field(line, "text"));
-    }
-  }
+  for (const auto& line : harness::only(harness::in_phase(run, after_phase, nth), "console"))
+    out.push_back(harness::field(line, "text"));
   return out;
 }
 

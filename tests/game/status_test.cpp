@@ -12,7 +12,7 @@
 #include "platform/random.h"
 #include "screen.h"
 #include "stage.h"
-#include "stage_frames.h"
+#include "stage_trace.h"
 #include "state.h"
 
 namespace {
@@ -203,22 +203,9 @@ TEST(StatusInPlay, ScoreCycleHeadingColoursAndTimerCounts) {
   const auto run = harness::run_vantu6("wait Enter\n+4500 q\nwait Esc\n",
                                        {"--skip-opening", "--seed", "1", "--trace-text"});
   ASSERT_EQ(run.status, 0) << run.err;
-  // Texts per frame, in trace order.
-  std::vector<std::vector<std::string>> texts(1);
-  std::vector<stage_frames::Frame> fs;
-  bool playing = false;
-  for (const auto& line : run.trace) {
-    const std::string ev = harness::field(line, "ev");
-    if (ev == "phase") {
-      playing = harness::field(line, "name") == "play";
-      if (!playing && !fs.empty()) break;
-    } else if (playing && ev == "frame") {
-      fs.push_back(stage_frames::Frame{line});
-      texts.emplace_back();
-    } else if (playing && ev == "text") {
-      texts.back().push_back(line);
-    }
-  }
+  // The first play's frames, and the texts drawn during each.
+  const stage_trace::Play play = stage_trace::plays(run).at(0);
+  const std::vector<stage_trace::Frame>& fs = play.frames;
   ASSERT_GE(fs.size(), 53u);
 
   // The float timer's 19th, 20th, 50th increments, and the 51st that resets it.
@@ -232,7 +219,7 @@ TEST(StatusInPlay, ScoreCycleHeadingColoursAndTimerCounts) {
     SCOPED_TRACE("frame " + std::to_string(f + 1));
     std::vector<std::string> score;
     std::vector<long> score_colours, heading_colours;
-    for (const auto& t : texts[f]) {
+    for (const auto& t : play.of(f, "text")) {
       const std::string s = harness::field(t, "s");
       if (harness::num(t, "x") == 300 && harness::num(t, "y") == 460) {
         score.push_back(s);
