@@ -2,14 +2,15 @@
 # Xvfb, waits until the trace shows a chosen moment, closes the window, and checks that
 # the program ends at once with status 0, leaves the speaker silent and writes its
 # trace and recording whole.
-#   close_during DEMO PATTERN HOW WHAT AFTER_S
+#   close_during DEMO PATTERN HOW WHAT AFTER_S LATE
 # DEMO: the demo's name; PATTERN: a grep pattern of the trace line that marks the
 # moment; HOW: wm (the close button) or kill (xdotool windowkill); WHAT: for messages;
-# AFTER_S: seconds to wait after the mark, to be well inside the moment.
+# AFTER_S: seconds to wait after the mark, to be well inside the moment; LATE: a grep
+# pattern of the trace line that would show the moment was over when the window closed.
 # Source lib.sh first.
 
 close_during() {
-  local demo=$1 pattern=$2 how=$3 what=$4 after_s=$5
+  local demo=$1 pattern=$2 how=$3 what=$4 after_s=$5 late=$6
   cp "$SRC/aboutond.txt" . || fail "the project's aboutond.txt is missing"
   cp "$SRC/tests/demos/$demo.keys" keys.txt || fail "no demo $demo"
   # The demo's snapshots are taken in the window too; let them land here.
@@ -48,6 +49,7 @@ close_during() {
   esac
   [ "$took_ms" -lt 1500 ] || fail "the program took $took_ms ms to end after the window closed"
   grep -q "internal error" "$E2E_TMP/game.err" && fail "internal error: $(cat "$E2E_TMP/game.err")"
+  grep -q -- "$late" trace.jsonl && fail "the window closed too late: $what was over"
   # The trace was closed whole, and the speaker's last word is silence.
   [ "$(tail -c 1 trace.jsonl)" = "" ] || fail "the trace's last line is torn"
   local last_tone

@@ -10,6 +10,6 @@ SRC=$2
 need_tools Xvfb xdotool python3
 cd "$E2E_TMP"
 start_xvfb
-close_during lost_by_bombs 'XIA is sinking away' wm "the sinking" 0.7
+close_during lost_by_bombs 'XIA is sinking away' wm "the sinking" 0.7 '"name":"summary"'
 mkdir -p again && cd again
-close_during lost_by_bombs 'XIA is sinking away' kill "the sinking" 0.7
+close_during lost_by_bombs 'XIA is sinking away' kill "the sinking" 0.7 '"name":"summary"'
