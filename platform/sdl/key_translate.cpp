@@ -119,6 +119,12 @@ KeyResult KeyTranslator::translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
       alt_held_ = (event.key.keysym.mod & KMOD_ALT) != 0;
+      // Print Screen puts nothing in the PC's type-ahead buffer; here it saves the
+      // picture, once a press however long it is held.
+      if (event.key.keysym.sym == SDLK_PRINTSCREEN) {
+        out.screenshot = event.key.repeat == 0;
+        break;
+      }
       key_down(event.key.keysym, (event.key.keysym.mod & KMOD_NUM) != 0, out);
       break;
     case SDL_KEYUP:

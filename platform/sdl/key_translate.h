@@ -19,6 +19,7 @@ struct PcKey {
 struct KeyResult {
   std::vector<PcKey> keys;        // in the order they were typed
   bool toggle_fullscreen = false; // Alt+Enter: the window's own shortcut, never the game's
+  bool screenshot = false;        // Print Screen: save the picture (the PC's buffer gets nothing)
 };
 
 // Characters come from text-input events (so the layout and Shift decide them, F and

@@ -22,6 +22,7 @@
 #include "recorder.h"
 #include "run_control.h"
 #include "screen.h"
+#include "screenshot_key.h"
 #include "snapshot.h"
 #include "speaker/timeline.h"
 #include "terminal.h"
@@ -190,6 +191,7 @@ class WindowBackend final : public Backend {
       case SDL_TEXTINPUT: {
         const KeyResult r = keys_.translate(event);
         if (r.toggle_fullscreen) video_.toggle_fullscreen();
+        if (r.screenshot) save_screenshot();
         for (const PcKey& k : r.keys) offer_key(k.ascii, k.scan);
         if (!r.keys.empty() && key_arrived_ms_) {
           stats_.note_key_latency_ms(monotonic_ms() - *key_arrived_ms_);

@@ -1,8 +1,10 @@
-// The screenshot key's file: the pictures folder the desktop names (or ~/Pictures),
-// a name that never overwrites an earlier picture, and the PNG with its notice.
+// The screenshot key: Print Screen never reaches the game and saves once a press; the
+// pictures folder the desktop names (or ~/Pictures), a name that never overwrites an
+// earlier picture, and the PNG with its notice.
 #include <gtest/gtest.h>
 
 #if __has_include(<SDL.h>)
+#include "../../platform/sdl/key_translate.h"
 #include "../../platform/sdl/screenshot_key.h"
 
 #include <sys/stat.h>
@@ -33,6 +35,46 @@ class ScreenshotKeyTest : public ::testing::Test {
   }
   std::string home_;
 };
+
+TEST(ScreenshotKey, PrintScreenSavesOnceAPressAndGivesTheGameNothing) {
+  struct Case {
+    const char* what;
+    Uint16 mod;
+    Uint8 repeat;
+    bool saves;
+  };
+  const Case cases[] = {
+      {"a press", KMOD_NONE, 0, true},
+      {"with Alt", KMOD_LALT, 0, true},
+      {"with Shift", KMOD_LSHIFT, 0, true},
+      {"held down: the repeats", KMOD_NONE, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyTranslator t;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.type = SDL_KEYDOWN;
+    e.key.repeat = c.repeat;
+    e.key.keysym.sym = SDLK_PRINTSCREEN;
+    e.key.keysym.scancode = SDL_SCANCODE_PRINTSCREEN;
+    e.key.keysym.mod = c.mod;
+    const KeyResult r = t.translate(e);
+    EXPECT_EQ(r.screenshot, c.saves);
+    EXPECT_TRUE(r.keys.empty());
+    EXPECT_FALSE(r.toggle_fullscreen);
+    e.type = SDL_KEYUP;
+    e.key.type = SDL_KEYUP;
+    EXPECT_FALSE(t.translate(e).screenshot) << "the release saves nothing";
+  }
+  // Other keys never ask for a picture.
+  KeyTranslator t;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  EXPECT_FALSE(t.translate(e).screenshot);
+}
 
 TEST_F(ScreenshotKeyTest, PicturesFolderFromUserDirs) {
   struct Case {
