@@ -186,6 +186,17 @@ bool parse_key_script(std::string_view text, const std::string& file, KeyScript&
       out.seed = static_cast<std::uint32_t>(seed);
       continue;
     }
+    if (tokens[0] == "machine") {
+      if (tokens.size() != 2) return fail("a machine line is `machine NAME`, not", line);
+      if (out.machine) return fail("a second machine line", line);
+      out.machine = std::string(tokens[1]);
+      continue;
+    }
+    if (tokens[0] == "skip-opening") {
+      if (tokens.size() != 1) return fail("a skip-opening line has nothing after it, not", line);
+      out.skip_opening = true;
+      continue;
+    }
 
     ScriptLine sl;
     sl.line_no = line_no;

@@ -7,6 +7,8 @@
 //                    earlier line has fired
 //   wait snap:menu.png   at that moment, a PNG of the screen
 //   seed 7           the run's seed when --seed is not given (recorded sessions)
+//   machine 486      the machine profile when --machine is not given (recorded sessions)
+//   skip-opening     start at the main menu, as --skip-opening (recorded sessions)
 //
 // `#` at the start of a token starts a comment; blank lines are skipped. Tokens: one
 // printable character stands for itself; Enter Esc Space Tab Backspace Up Down Left
@@ -48,6 +50,8 @@ struct KeyScript {
   std::string file;  // the script's name, for messages
   std::vector<ScriptLine> lines;
   std::optional<std::uint32_t> seed;
+  std::optional<std::string> machine;  // a `machine NAME` line
+  bool skip_opening = false;           // a `skip-opening` line
 };
 
 // A key name, character, byte:N or ext:N; false when the token is none of these.

@@ -14,6 +14,7 @@
 #include "key_script.h"
 #include "backend.h"
 #include "command_line.h"
+#include "costs.h"
 #include "output_path.h"
 #include "recorder.h"
 #include "run_control.h"
@@ -104,8 +105,15 @@ int run_program(int argc, char** argv, void (*game_main)()) {
     std::string error;
     if (!machine::load_key_script(o.input, script, error)) return usage_error(error);
     loaded = &script;
-    // A recorded session carries its seed; --seed still wins.
+    // A recorded session carries its seed, machine and start; the command line still wins.
     if (!o.seed && script.seed) o.seed = script.seed;
+    if (script.skip_opening) o.skip_opening = true;
+    if (script.machine && o.machine == "default") {
+      if (!machine::select_costs(*script.machine))
+        return usage_error(o.input + ": unknown machine '" + *script.machine + "' (one of: " +
+                           machine::cost_profile_names() + ")");
+      o.machine = *script.machine;
+    }
   }
   // A recording must name the seed the game will use, so fix the time-of-day seed now.
   if (!o.record.empty() && !o.seed) o.seed = static_cast<std::uint32_t>(std::time(nullptr)) & 0xffffu;

@@ -104,10 +104,11 @@ bool record_close(std::string& error) {
   if (!r.on) return true;
   r.on = false;
   const Options& o = options();
-  std::string text = "# Keys of a vantu6 session; replay: vantu6 --headless --input FILE";
-  text += " --machine " + o.machine;
-  if (o.skip_opening) text += " --skip-opening";
-  text += "\nseed " + std::to_string(r.seed) + "\n";
+  // The seed, the machine and the start make the replay the same game.
+  std::string text = "# Keys of a vantu6 session; replay: vantu6 --headless --input FILE\n";
+  text += "seed " + std::to_string(r.seed) + "\n";
+  text += "machine " + o.machine + "\n";
+  if (o.skip_opening) text += "skip-opening\n";
   for (const RecordedKey& k : r.keys) text += time_text(k.t_ns) + " " + key_token(k.ascii, k.scan) + "\n";
   r.keys.clear();
   return write_file_whole(r.path, text, error);

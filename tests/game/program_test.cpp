@@ -169,6 +169,24 @@ TEST(Program, ARecordingReplaysTheSameGame) {
   EXPECT_EQ(first.out, replay.out);
 }
 
+TEST(Program, ARecordingCarriesTheMachineAndTheStart) {
+  // Recorded on the 486 from the menu: the replay needs no options to be the same game.
+  const std::string dir = harness::scratch_dir();
+  const std::string rec = dir + "/rec.txt";
+  const harness::Run first = harness::run_vantu6(
+      "wait Enter\n+3000 6 6 F\n+2000 q\nwait n\nwait Esc\n",
+      {"--record", rec, "--skip-opening", "--machine", "486", "--seed", "5"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string recording = harness::read_file(rec);
+  EXPECT_NE(recording.find("\nmachine 486\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\nskip-opening\n"), std::string::npos) << recording;
+
+  const harness::Run replay = harness::run_vantu6(recording, {});
+  EXPECT_EQ(replay.status, 0) << replay.err;
+  EXPECT_FALSE(harness::events(first, "frame").empty());
+  EXPECT_EQ(first.trace, replay.trace);
+}
+
 TEST(Program, TheWavFileHoldsTheWholeRun) {
   // The about screen and the closing: the WAV covers virtual time 0 to the run's end.
   const harness::Run run =

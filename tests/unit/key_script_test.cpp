@@ -79,9 +79,13 @@ TEST(KeyScriptParse, TimesCommentsAndBlankLines) {
       "+0.5 Up\n"
       "12.000125 Down\n"
       "seed 7\n"
+      "machine 486\n"
+      "skip-opening\n"
       "wait snap:out/end.png");
   ASSERT_EQ(s.lines.size(), 7u);
   EXPECT_EQ(s.seed, 7u);
+  EXPECT_EQ(s.machine, "486");
+  EXPECT_TRUE(s.skip_opening);
 
   EXPECT_EQ(s.lines[0].line_no, 3);
   EXPECT_EQ(s.lines[0].when, ScriptWhen::at);
@@ -145,6 +149,9 @@ TEST(KeyScriptParse, BadLinesNameTheFileTheLineAndTheToken) {
       {"seed\n", "keys.txt:1: a seed line is `seed N`, not 'seed'"},
       {"seed 4294967296\n", "keys.txt:1: bad seed (0..4294967295) '4294967296'"},
       {"seed 1\nseed 2\n", "keys.txt:2: a second seed line 'seed 2'"},
+      {"machine\n", "keys.txt:1: a machine line is `machine NAME`, not 'machine'"},
+      {"machine 486\nmachine slow\n", "keys.txt:2: a second machine line 'machine slow'"},
+      {"skip-opening now\n", "keys.txt:1: a skip-opening line has nothing after it, not 'skip-opening now'"},
       // The bad token is shown with its control bytes escaped, never raw to the terminal.
       {"0 \x1b[2J\n", "keys.txt:1: unknown key '\\x1b[2J'"},
   };
