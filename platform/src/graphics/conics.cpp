@@ -45,6 +45,21 @@ std::int64_t round_div(std::int64_t a, std::int64_t b) { return a >= 0 ? (a + b 
 }  // namespace
 
 int ellipse_row_extent(int rx, int ry, int y) {
+  const std::int64_t a64 = (2 * static_cast<std::int64_t>(rx) + 1) * (2 * static_cast<std::int64_t>(rx) + 1);
+  const std::int64_t b64 = (2 * static_cast<std::int64_t>(ry) + 1) * (2 * static_cast<std::int64_t>(ry) + 1);
+  const std::int64_t yy4_64 = 4 * static_cast<std::int64_t>(y) * y;
+  // Every ellipse and arc of the game is small enough that all the products below stay
+  // under 2^62: 64-bit integers and a double square root give the same extent as the
+  // 128-bit path, several times faster (this runs for every row of every ellipse).
+  if (a64 < (std::int64_t{1} << 30) && b64 < (std::int64_t{1} << 30)) {
+    if (yy4_64 > b64) return -1;
+    const std::int64_t rhs = a64 * (b64 - yy4_64);
+    auto fits = [&](std::int64_t x) { return 4 * x * x * b64 <= rhs; };
+    std::int64_t x = static_cast<std::int64_t>(std::sqrt(static_cast<double>(rhs) / (4.0 * static_cast<double>(b64))));
+    while (x > 0 && !fits(x)) --x;
+    while (fits(x + 1)) ++x;
+    return static_cast<int>(x);
+  }
   using i128 = __int128;
   const i128 a = static_cast<i128>(2 * static_cast<std::int64_t>(rx) + 1) * (2 * static_cast<std::int64_t>(rx) + 1);
   const i128 b = static_cast<i128>(2 * static_cast<std::int64_t>(ry) + 1) * (2 * static_cast<std::int64_t>(ry) + 1);
