@@ -9,8 +9,8 @@
 #include "console/console.h"
 #include "console/terminal_text.h"
 #include "console/text_screen.h"
-#include "screen.h"
-#include "vclock.h"
+#include "graphics/screen.h"
+#include "clock/vclock.h"
 
 namespace {
 

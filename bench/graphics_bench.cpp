@@ -2,9 +2,9 @@
 // same call costs the game on the default machine profile (counter virtual_us).
 #include <benchmark/benchmark.h>
 
-#include "costs.h"
+#include "clock/costs.h"
 #include "platform/graphics.h"
-#include "vclock.h"
+#include "clock/vclock.h"
 
 namespace {
 

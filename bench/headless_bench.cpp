@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "backend.h"
-#include "command_line.h"
-#include "costs.h"
-#include "key_queue.h"
-#include "key_script.h"
+#include "run/backend.h"
+#include "run/command_line.h"
+#include "clock/costs.h"
+#include "keyboard/key_queue.h"
+#include "script/key_script.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -23,7 +23,7 @@
 #include "platform/speaker.h"
 #include "shell.h"
 #include "speaker/timeline.h"
-#include "vclock.h"
+#include "clock/vclock.h"
 
 namespace {
 

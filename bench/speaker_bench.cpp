@@ -8,7 +8,7 @@
 #include "platform/speaker.h"
 #include "speaker/synth.h"
 #include "speaker/timeline.h"
-#include "vclock.h"
+#include "clock/vclock.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "snapshot.h"
+#include "run/snapshot.h"
 
 namespace {
 

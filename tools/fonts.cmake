@@ -3,7 +3,7 @@ set(VANTU_FONT8_PSF "/usr/share/consolefonts/Uni2-VGA8.psf.gz" CACHE FILEPATH "8
 set(VANTU_FONT16_PSF "/usr/share/consolefonts/Uni2-VGA16.psf.gz" CACHE FILEPATH "8x16 console font")
 
 find_package(ZLIB REQUIRED)
-add_executable(fontgen ${CMAKE_CURRENT_SOURCE_DIR}/fontgen.cpp ${PROJECT_SOURCE_DIR}/platform/src/cp437.cpp)
+add_executable(fontgen ${CMAKE_CURRENT_SOURCE_DIR}/fontgen.cpp ${PROJECT_SOURCE_DIR}/platform/src/terminal/cp437.cpp)
 target_include_directories(fontgen PRIVATE ${PROJECT_SOURCE_DIR}/platform/src)
 target_link_libraries(fontgen PRIVATE ZLIB::ZLIB)
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "screen.h"
+#include "graphics/screen.h"
 #include "sprites.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
-#include "key_queue.h"
-#include "options.h"
-#include "run_control.h"
-#include "script_player.h"
-#include "snapshot.h"
+#include "run/backend.h"
+#include "keyboard/key_queue.h"
+#include "run/options.h"
+#include "run/run_control.h"
+#include "script/script_player.h"
+#include "run/snapshot.h"
 #include "speaker/wav.h"
-#include "vclock.h"
+#include "clock/vclock.h"
 
 namespace pc::machine {
 namespace {

@@ -13,7 +13,7 @@
 #include <ctime>
 #include <fstream>
 
-#include "snapshot.h"
+#include "run/snapshot.h"
 
 namespace pc::machine {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "quiet_stderr.h"
-#include "screen.h"
+#include "graphics/screen.h"
 
 namespace pc::machine {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "key_script.h"
-#include "options.h"
-#include "recorder.h"
+#include "script/key_script.h"
+#include "run/options.h"
+#include "script/recorder.h"
 
 // The recorder reads the run's options only when it writes a file; the target links
 // the recorder alone, without the command line.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "screen.h"
+#include "graphics/screen.h"
 #include "screen_picture.h"
 #include "sprites.h"
 #include "state.h"

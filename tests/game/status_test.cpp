@@ -10,7 +10,7 @@
 #include "harness.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
-#include "screen.h"
+#include "graphics/screen.h"
 #include "stage.h"
 #include "stage_trace.h"
 #include "state.h"

@@ -3,7 +3,7 @@
 
 #include <png.h>
 
-#include "screen.h"
+#include "graphics/screen.h"
 
 namespace harness {
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "costs.h"
+#include "clock/costs.h"
 #include "platform/graphics.h"
-#include "screen.h"
-#include "vclock.h"
+#include "graphics/screen.h"
+#include "clock/vclock.h"
 
 namespace harness {
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "bitmap_fonts.h"
+#include "graphics/bitmap_fonts.h"
 #include "console/console.h"
-#include "costs.h"
+#include "clock/costs.h"
 #include "platform/console.h"
-#include "screen.h"
-#include "vclock.h"
+#include "graphics/screen.h"
+#include "clock/vclock.h"
 
 namespace pc::machine {
 namespace {

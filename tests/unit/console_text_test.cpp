@@ -16,9 +16,9 @@
 #include "console/text_console.h"
 #include "console/text_screen.h"
 #include "platform/console.h"
-#include "screen.h"
-#include "trace_writer.h"
-#include "terminal.h"
+#include "graphics/screen.h"
+#include "trace/trace_writer.h"
+#include "terminal/terminal.h"
 
 namespace pc::machine {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "costs.h"
+#include "clock/costs.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
-#include "vclock.h"
+#include "clock/vclock.h"
 
 namespace pc::machine {
 namespace {

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "data_dir.h"
+#include "files/data_dir.h"
 #include "platform/files.h"
 
 namespace {

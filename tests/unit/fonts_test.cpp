@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "bitmap_fonts.h"
-#include "cp437.h"
+#include "graphics/bitmap_fonts.h"
+#include "terminal/cp437.h"
 
 namespace {
 

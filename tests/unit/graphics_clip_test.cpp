@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "screen.h"
+#include "graphics/screen.h"
 #include "screen_picture.h"
 
 namespace {

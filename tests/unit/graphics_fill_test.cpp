@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "console/console.h"
-#include "costs.h"
+#include "clock/costs.h"
 #include "platform/graphics.h"
-#include "screen.h"
+#include "graphics/screen.h"
 #include "screen_picture.h"
-#include "vclock.h"
+#include "clock/vclock.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // width, clipping at every edge, and the cost of what is actually drawn.
 #include <gtest/gtest.h>
 
-#include "costs.h"
+#include "clock/costs.h"
 #include "platform/graphics.h"
-#include "screen.h"
+#include "graphics/screen.h"
 #include "screen_picture.h"
-#include "vclock.h"
+#include "clock/vclock.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <sstream>
 #include <vector>
 
-#include "bitmap_fonts.h"
+#include "graphics/bitmap_fonts.h"
 #include "graphics/stroked_fonts.h"
 #include "graphics/text.h"
 #include "platform/graphics.h"
-#include "screen.h"
+#include "graphics/screen.h"
 #include "screen_picture.h"
-#include "trace_writer.h"
+#include "trace/trace_writer.h"
 
 namespace {
 

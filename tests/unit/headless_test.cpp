@@ -12,17 +12,17 @@
 
 #include <unistd.h>
 
-#include "backend.h"
-#include "command_line.h"
-#include "key_queue.h"
-#include "key_script.h"
+#include "run/backend.h"
+#include "run/command_line.h"
+#include "keyboard/key_queue.h"
+#include "script/key_script.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "png_snapshot.h"
-#include "recorder.h"
-#include "run_control.h"
-#include "screen.h"
-#include "vclock.h"
+#include "script/recorder.h"
+#include "run/run_control.h"
+#include "graphics/screen.h"
+#include "clock/vclock.h"
 
 namespace pc::machine {
 namespace {

@@ -1,7 +1,7 @@
 // The type-ahead buffer: its bound, extended keys as two bytes.
 #include <gtest/gtest.h>
 
-#include "key_queue.h"
+#include "keyboard/key_queue.h"
 
 namespace pc::machine {
 namespace {

@@ -2,8 +2,8 @@
 // messages that name the file, the line and the bad token.
 #include <gtest/gtest.h>
 
-#include "key_script.h"
-#include "recorder.h"
+#include "script/key_script.h"
+#include "script/recorder.h"
 
 namespace pc::machine {
 namespace {

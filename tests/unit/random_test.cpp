@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "command_line.h"
+#include "run/command_line.h"
 #include "platform/random.h"
 
 namespace pc {

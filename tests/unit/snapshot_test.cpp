@@ -8,9 +8,9 @@
 
 #include "platform/graphics.h"
 #include "png_snapshot.h"
-#include "screen.h"
+#include "graphics/screen.h"
 #include "screen_picture.h"
-#include "snapshot.h"
+#include "run/snapshot.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "costs.h"
+#include "clock/costs.h"
 #include "platform/speaker.h"
 #include "speaker/timeline.h"
-#include "trace_writer.h"
-#include "vclock.h"
+#include "trace/trace_writer.h"
+#include "clock/vclock.h"
 
 namespace pc::machine {
 namespace {

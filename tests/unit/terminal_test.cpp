@@ -12,9 +12,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "run_control.h"
-#include "terminal.h"
-#include "terminal_keys.h"
+#include "run/run_control.h"
+#include "terminal/terminal.h"
+#include "keyboard/terminal_keys.h"
 
 namespace pc::machine {
 namespace {

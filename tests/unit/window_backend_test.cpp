@@ -17,13 +17,13 @@
 #include <thread>
 #include <vector>
 
-#include "backend.h"
-#include "key_queue.h"
-#include "options.h"
+#include "run/backend.h"
+#include "keyboard/key_queue.h"
+#include "run/options.h"
 #include "platform/speaker.h"
 #include "speaker/timeline.h"
-#include "run_control.h"
-#include "vclock.h"
+#include "run/run_control.h"
+#include "clock/vclock.h"
 
 namespace pc::machine {
 namespace {

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "screen.h"
+#include "graphics/screen.h"
 
 namespace pc::machine {
 namespace {

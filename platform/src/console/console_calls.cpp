@@ -8,11 +8,11 @@
 
 #include "console/console.h"
 #include "console/text_console.h"
-#include "costs.h"
+#include "clock/costs.h"
 #include "platform/trace.h"
-#include "screen.h"
-#include "trace_writer.h"
-#include "vclock.h"
+#include "graphics/screen.h"
+#include "trace/trace_writer.h"
+#include "clock/vclock.h"
 
 namespace pc {
 namespace {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "bitmap_fonts.h"
-#include "costs.h"
-#include "screen.h"
-#include "vclock.h"
+#include "graphics/bitmap_fonts.h"
+#include "clock/costs.h"
+#include "graphics/screen.h"
+#include "clock/vclock.h"
 
 namespace pc::machine {
 namespace {

@@ -1,7 +1,7 @@
 // Bytes for a real terminal from the text screen's effects.
 #include "console/terminal_text.h"
 
-#include "cp437.h"
+#include "terminal/cp437.h"
 
 namespace pc::machine {
 

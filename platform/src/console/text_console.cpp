@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "console/terminal_text.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 namespace pc::machine {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "costs.h"
+#include "clock/costs.h"
 #include "platform/graphics.h"
-#include "vclock.h"
+#include "clock/vclock.h"
 
 namespace pc::machine {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "screen.h"
+#include "graphics/screen.h"
 
 namespace pc::machine {
 

@@ -1,12 +1,12 @@
 // The whole-screen and rectangle calls: cleardevice, setbkcolor, putpixel, bar3d.
 #include <algorithm>
 
-#include "costs.h"
+#include "clock/costs.h"
 #include "graphics/lines.h"
 #include "graphics/painter.h"
 #include "platform/graphics.h"
-#include "screen.h"
-#include "vclock.h"
+#include "graphics/screen.h"
+#include "clock/vclock.h"
 
 namespace pc {
 

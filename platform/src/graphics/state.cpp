@@ -2,13 +2,13 @@
 // setters whose settings stay in force until changed.
 #include <string>
 
-#include "backend.h"
+#include "run/backend.h"
 #include "console/console.h"
-#include "costs.h"
+#include "clock/costs.h"
 #include "graphics/stroked_fonts.h"
 #include "platform/graphics.h"
-#include "screen.h"
-#include "vclock.h"
+#include "graphics/screen.h"
+#include "clock/vclock.h"
 
 namespace pc {
 namespace {

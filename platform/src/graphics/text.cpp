@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "bitmap_fonts.h"
+#include "graphics/bitmap_fonts.h"
 #include "graphics/lines.h"
 #include "graphics/painter.h"
 #include "graphics/stroked_fonts.h"
 #include "platform/graphics.h"
 #include "platform/trace.h"
-#include "trace_writer.h"
+#include "trace/trace_writer.h"
 
 namespace pc::machine {
 namespace {

@@ -2,10 +2,10 @@
 // the speaker gate, as a timestamped change on the speaker timeline.
 #include "platform/speaker.h"
 
-#include "costs.h"
+#include "clock/costs.h"
 #include "speaker/timeline.h"
-#include "trace_writer.h"
-#include "vclock.h"
+#include "trace/trace_writer.h"
+#include "clock/vclock.h"
 
 namespace pc {
 namespace {

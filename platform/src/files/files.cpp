@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "costs.h"
-#include "data_dir.h"
-#include "vclock.h"
+#include "clock/costs.h"
+#include "files/data_dir.h"
+#include "clock/vclock.h"
 
 namespace pc {
 

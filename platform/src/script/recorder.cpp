@@ -1,12 +1,12 @@
 // The session recorder: keys with their virtual times, written as a key script.
-#include "recorder.h"
+#include "script/recorder.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <vector>
 
-#include "options.h"
-#include "output_path.h"
+#include "run/options.h"
+#include "run/output_path.h"
 
 namespace pc::machine {
 namespace {

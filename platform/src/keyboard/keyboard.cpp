@@ -1,11 +1,11 @@
 // kbhit, getch and getche over the type-ahead buffer.
 #include "platform/keyboard.h"
 
-#include "backend.h"
-#include "costs.h"
-#include "key_queue.h"
-#include "trace_writer.h"
-#include "vclock.h"
+#include "run/backend.h"
+#include "clock/costs.h"
+#include "keyboard/key_queue.h"
+#include "trace/trace_writer.h"
+#include "clock/vclock.h"
 
 namespace pc {
 namespace {

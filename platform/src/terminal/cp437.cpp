@@ -1,5 +1,5 @@
 // The code page 437 table: every byte's display glyph as a Unicode code point.
-#include "cp437.h"
+#include "terminal/cp437.h"
 
 #include <array>
 

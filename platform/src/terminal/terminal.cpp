@@ -1,7 +1,7 @@
 // Raw single-byte reads from the terminal and the restore that undoes them.
-#include "terminal.h"
+#include "terminal/terminal.h"
 
-#include "run_control.h"
+#include "run/run_control.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,7 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "terminal_keys.h"
+#include "keyboard/terminal_keys.h"
 
 namespace pc::machine {
 namespace {

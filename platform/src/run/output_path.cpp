@@ -1,5 +1,5 @@
 // Checking and writing the run's output files.
-#include "output_path.h"
+#include "run/output_path.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -11,17 +11,17 @@
 
 #include <sys/stat.h>
 
-#include "key_script.h"
-#include "backend.h"
-#include "command_line.h"
-#include "costs.h"
-#include "output_path.h"
-#include "recorder.h"
-#include "run_control.h"
+#include "script/key_script.h"
+#include "run/backend.h"
+#include "run/command_line.h"
+#include "clock/costs.h"
+#include "run/output_path.h"
+#include "script/recorder.h"
+#include "run/run_control.h"
 #include "speaker/wav.h"
-#include "terminal.h"
-#include "trace_writer.h"
-#include "vclock.h"
+#include "terminal/terminal.h"
+#include "trace/trace_writer.h"
+#include "clock/vclock.h"
 
 namespace pc {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "options.h"
+#include "run/options.h"
 
 namespace pc::machine {
 

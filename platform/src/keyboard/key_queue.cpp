@@ -1,7 +1,7 @@
 // The type-ahead buffer.
-#include "key_queue.h"
+#include "keyboard/key_queue.h"
 
-#include "trace_writer.h"
+#include "trace/trace_writer.h"
 
 namespace pc::machine {
 namespace {

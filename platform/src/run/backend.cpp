@@ -1,5 +1,5 @@
 // The backend in use.
-#include "backend.h"
+#include "run/backend.h"
 
 namespace pc::machine {
 namespace {

@@ -1,5 +1,5 @@
 // The screen's storage, palette and drawing state.
-#include "screen.h"
+#include "graphics/screen.h"
 
 namespace pc::machine {
 

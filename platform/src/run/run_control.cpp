@@ -1,11 +1,11 @@
 // Stop signals and the terminal on every way out.
-#include "run_control.h"
+#include "run/run_control.h"
 
 #include <csignal>
 #include <initializer_list>
 #include <unistd.h>
 
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 namespace pc::machine {
 namespace {

@@ -1,6 +1,6 @@
 // The key script parser: every line is checked before the game starts, so a typo is a
 // usage error naming the line and the token rather than a key that silently never comes.
-#include "key_script.h"
+#include "script/key_script.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // Feeding a key script's lines into the type-ahead buffer at their moments.
-#include "script_player.h"
+#include "script/script_player.h"
 
 #include <algorithm>
 
-#include "key_queue.h"
-#include "recorder.h"
+#include "keyboard/key_queue.h"
+#include "script/recorder.h"
 
 namespace pc::machine {
 

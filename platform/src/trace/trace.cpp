@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/trace.h"
-#include "trace_writer.h"
-#include "vclock.h"
+#include "trace/trace_writer.h"
+#include "clock/vclock.h"
 
 namespace pc::machine {
 namespace {

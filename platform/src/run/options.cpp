@@ -1,8 +1,8 @@
 // The command line: the options of the window and headless runs, read with CLI11.
 #include <CLI/CLI.hpp>
 
-#include "command_line.h"
-#include "costs.h"
+#include "run/command_line.h"
+#include "clock/costs.h"
 
 namespace pc::machine {
 namespace {

@@ -34,7 +34,7 @@
 // The instant profile costs nothing but delays, except the key poll: a loop that only
 // polls must still see time pass, or it would never reach the next scripted key or
 // --max-ms.
-#include "costs.h"
+#include "clock/costs.h"
 
 #include <cstring>
 

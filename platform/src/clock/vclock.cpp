@@ -1,9 +1,9 @@
 // The virtual clock and its deadline hook.
-#include "vclock.h"
+#include "clock/vclock.h"
 
 #include <cstdint>
 
-#include "backend.h"
+#include "run/backend.h"
 
 namespace pc::machine {
 namespace {

@@ -1,5 +1,5 @@
 // Escape sequences of terminal keys turned into the PC's extended key bytes.
-#include "terminal_keys.h"
+#include "keyboard/terminal_keys.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // delay: the only service whose cost is the time it is asked to take.
 #include "platform/clock.h"
 
-#include "vclock.h"
+#include "clock/vclock.h"
 
 namespace pc {
 

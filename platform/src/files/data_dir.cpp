@@ -1,5 +1,5 @@
 // The installed data folder, as configured by the build (VANTU_DATA_DIR).
-#include "data_dir.h"
+#include "files/data_dir.h"
 
 #include <utility>
 

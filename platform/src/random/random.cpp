@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "options.h"
+#include "run/options.h"
 
 namespace pc {
 namespace {

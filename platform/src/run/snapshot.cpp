@@ -1,6 +1,6 @@
 // The PNG writer for snapshots: 640 x 480 RGB through libpng, written to a
 // temporary file beside the target and renamed into place.
-#include "snapshot.h"
+#include "run/snapshot.h"
 
 #include <png.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "screen.h"
+#include "graphics/screen.h"
 
 namespace pc::machine {
 namespace {

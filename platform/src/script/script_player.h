@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "key_script.h"
+#include "script/key_script.h"
 
 namespace pc::machine {
 
