@@ -8,7 +8,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/icon.cmake)
 
 # The folder fopen falls back to for a bare file name missing from the current folder.
 set(VANTU_DATA_DIR "${CMAKE_INSTALL_FULL_DATADIR}/vantu6")
-target_compile_definitions(vantu_platform PRIVATE VANTU_DATA_DIR="${VANTU_DATA_DIR}")
+target_compile_definitions(vantu_machine PRIVATE VANTU_DATA_DIR="${VANTU_DATA_DIR}")
 
 install(TARGETS vantu6 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/dist/vantu6.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
