@@ -62,6 +62,11 @@ TEST(Program, UsageErrorsSayWhatIsWrongInOneLineAndExitWithTwo) {
       // The harness runs in the folder of its keys.txt: no output may be written over the script.
       {"wait Esc\n", {"--wav", "keys.txt"}, "the WAV file keys.txt would overwrite the key script"},
       {"wait snap:keys.txt\n", {}, "keys.txt:1: the snapshot keys.txt would overwrite the key script"},
+      // Two outputs reaching one file would write over each other (the harness traces to trace.jsonl).
+      {"", {"--record", "r.txt", "--wav", "./r.txt"}, "the WAV file ./r.txt and the recording r.txt are one file"},
+      {"", {"--snap", "end:trace.jsonl"}, " and the trace file "},
+      {"wait snap:r.txt\n", {"--record", "r.txt"}, "the snapshot r.txt and the recording r.txt are one file"},
+      {"", {"--wav", "trace.jsonl"}, "the WAV file trace.jsonl and the trace file "},
   };
   for (const Case& c : cases) {
     const harness::Run run = harness::run_vantu6(c.script, c.args);

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -31,7 +32,7 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
-// True when path names the key script itself (a trace written over it would destroy it).
+// True when path reaches the key script itself (a trace written over it would destroy it).
 bool is_the_input(const std::string& path, const machine::Options& o) {
   if (o.input.empty()) return false;
   struct stat in {}, out {};
@@ -45,11 +46,33 @@ bool not_the_input(const std::string& path, const char* what, const machine::Opt
   return false;
 }
 
+struct NamedOutput {
+  const char* what;
+  std::string path;
+};
+
+// Two outputs that reach one file would write over each other: refused, links followed.
+// Snapshots may share a name (a later one replaces an earlier one, as it always has).
+bool no_shared_output(const std::vector<NamedOutput>& outputs, std::string& error) {
+  for (std::size_t a = 0; a < outputs.size(); ++a) {
+    for (std::size_t b = a + 1; b < outputs.size(); ++b) {
+      if (std::string(outputs[a].what) == outputs[b].what) continue;
+      if (!machine::same_output(outputs[a].path, outputs[b].path)) continue;
+      error = std::string("the ") + outputs[a].what + " " + outputs[a].path + " and the " + outputs[b].what + " " +
+              outputs[b].path + " are one file";
+      return false;
+    }
+  }
+  return true;
+}
+
 // Every file the run will write, checked before anything is written.
 bool outputs_ok(const machine::Options& o, const machine::KeyScript* script, std::string& error) {
+  std::vector<NamedOutput> outputs;
   for (const machine::SnapRequest& s : o.snaps) {
     if (!machine::output_path_ok(s.file, "snapshot", error)) return false;
     if (!not_the_input(s.file, "snapshot", o, error)) return false;
+    outputs.push_back({"snapshot", s.file});
   }
   if (script != nullptr) {
     for (const machine::ScriptLine& line : script->lines) {
@@ -59,6 +82,7 @@ bool outputs_ok(const machine::Options& o, const machine::KeyScript* script, std
           error = script->file + ":" + std::to_string(line.line_no) + ": " + error;
           return false;
         }
+        if (item.is_snap) outputs.push_back({"snapshot", item.file});
       }
     }
   }
@@ -70,7 +94,10 @@ bool outputs_ok(const machine::Options& o, const machine::KeyScript* script, std
   if (!o.record.empty() &&
       (!machine::output_path_ok(o.record, "recording", error) || !not_the_input(o.record, "recording", o, error)))
     return false;
-  return true;
+  if (!o.wav.empty()) outputs.push_back({"WAV file", o.wav});
+  if (!o.trace.empty()) outputs.push_back({"trace file", o.trace});
+  if (!o.record.empty()) outputs.push_back({"recording", o.record});
+  return no_shared_output(outputs, error);
 }
 
 std::unique_ptr<machine::Backend> make_backend(const machine::Options& o) {
@@ -126,16 +153,14 @@ int run_program(int argc, char** argv, void (*game_main)()) {
   std::unique_ptr<machine::Backend> backend = make_backend(o);
   if (!backend) return usage_error("built without the window; use --headless");
 
+  // The recording is only checked here (it is written at the end), so nothing is left to
+  // remove when it is refused; the trace is opened last.
+  if (!o.record.empty() && !machine::record_open(o.record, *o.seed, error)) return usage_error(error);
   if (!o.trace.empty()) {
     machine::TraceSettings settings;
     settings.tones = o.trace_tones;
     settings.text = o.trace_text;
     if (!machine::trace_open(o.trace, settings, error)) return usage_error(error);
-  }
-  if (!o.record.empty() && !machine::record_open(o.record, *o.seed, error)) {
-    machine::trace_close();
-    std::remove(o.trace.c_str());
-    return usage_error(error);
   }
 
   machine::set_current_backend(backend.get());

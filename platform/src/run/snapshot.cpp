@@ -1,10 +1,8 @@
-// The PNG writer for snapshots: 640 x 480 RGB through libpng, written to a
-// temporary file beside the target and renamed into place.
+// The PNG writer for snapshots: 640 x 480 RGB through libpng, written as every output
+// is (a temporary file renamed into place, or in place into a FIFO or device).
 #include "run/snapshot.h"
 
 #include <png.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "graphics/screen.h"
+#include "run/output_path.h"
 
 namespace pc::machine {
 namespace {
@@ -29,8 +28,13 @@ void on_png_error(png_structp png, png_const_charp msg) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
-// Encodes rows into an open file; false with the library's message on failure.
-bool encode(std::FILE* f, const std::vector<std::uint8_t>& rgb, std::string& why) {
+void on_png_write(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<OutputFile*>(png_get_io_ptr(png))->write(data, size);
+}
+void on_png_flush(png_structp) {}
+
+// Encodes rows into an output; false with the library's message on failure.
+bool encode(OutputFile& out, const std::vector<std::uint8_t>& rgb, std::string& why) {
   PngError err;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, on_png_error, on_png_warning);
   if (!png) {
@@ -48,7 +52,7 @@ bool encode(std::FILE* f, const std::vector<std::uint8_t>& rgb, std::string& why
     why = err.text[0] ? err.text : "PNG encoding failed";
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, &out, on_png_write, on_png_flush);
   png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -70,26 +74,18 @@ bool write_png(const std::string& path, std::string& error) {
     rgb[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
     rgb[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
   }
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    error = "cannot write the snapshot " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  OutputFile out;
   std::string why;
-  const bool encoded = encode(f, rgb, why);
-  const bool flushed = std::fflush(f) == 0;
-  const int flush_errno = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!encoded || !flushed || !closed) {
-    std::remove(tmp.c_str());
-    error = "cannot write the snapshot " + path + ": " + (encoded ? std::strerror(flush_errno) : why);
+  if (!out.open(path, OutputFile::Way::whole, why)) {
+    error = "cannot write the snapshot " + path + ": " + why;
     return false;
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int e = errno;
-    std::remove(tmp.c_str());
-    error = "cannot write the snapshot " + path + ": " + std::strerror(e);
+  if (!encode(out, rgb, why)) {
+    error = "cannot write the snapshot " + path + ": " + why;
+    return false;
+  }
+  if (!out.commit(why)) {
+    error = "cannot write the snapshot " + path + ": " + why;
     return false;
   }
   return true;

@@ -1,8 +1,6 @@
 // The WAV writer: the speaker timeline of the whole run as 16-bit mono PCM.
 #include "speaker/wav.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "run/output_path.h"
 #include "speaker/synth.h"
 
 namespace pc::machine {
@@ -18,10 +17,6 @@ namespace {
 constexpr int kRateHz = 48000;
 constexpr std::size_t kBlock = 4096;
 constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;  // the RIFF size field is 32 bits
-
-std::string temp_name(const std::string& path) {
-  return path + ".tmp" + std::to_string(static_cast<long>(getpid()));
-}
 
 std::string failure(const std::string& path, const char* what, int err) {
   std::string msg = "cannot write WAV file '" + path + "': " + what;
@@ -76,19 +71,14 @@ bool write_wav(const std::string& path, std::uint64_t end_ns, std::string& error
     error = failure(path, "the run is too long for a WAV file", 0);
     return false;
   }
-  const std::string tmp = temp_name(path);
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (f == nullptr) {
-    error = failure(path, "cannot create it", errno);
+  OutputFile out;
+  std::string why;
+  if (!out.open(path, OutputFile::Way::whole, why)) {
+    error = failure(path, "cannot create it", 0) + ": " + why;
     return false;
   }
-  bool ok = true;
-  int err = 0;
   const std::vector<unsigned char> header = wav_header(static_cast<std::uint32_t>(frames * 2));
-  if (std::fwrite(header.data(), 1, header.size(), f) != header.size()) {
-    ok = false;
-    err = errno;
-  }
+  out.write(header.data(), header.size());
 
   SpeakerSynth synth(speaker_timeline(), kRateHz, true);
   std::vector<float> samples(kBlock);
@@ -97,7 +87,7 @@ bool write_wav(const std::string& path, std::uint64_t end_ns, std::string& error
   // of the file is virtual time i / 48000 s.
   synth.render(samples.data(), SpeakerSynth::latency_samples());
   std::uint64_t left = frames;
-  while (ok && left > 0) {
+  while (left > 0) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBlock));
     synth.render(samples.data(), n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -105,55 +95,22 @@ bool write_wav(const std::string& path, std::uint64_t end_ns, std::string& error
       bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
       bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
     }
-    if (std::fwrite(bytes.data(), 1, 2 * n, f) != 2 * n) {
-      ok = false;
-      err = errno;
-    }
+    out.write(bytes.data(), 2 * n);
     left -= n;
+    if (!out.ok()) break;  // the disk refused: no need to render the rest
   }
-  if (std::fflush(f) != 0 && ok) {
-    ok = false;
-    err = errno;
+  if (!out.commit(why)) {
+    error = failure(path, "writing failed", 0) + ": " + why;
+    return false;
   }
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    std::remove(tmp.c_str());
-    error = failure(path, "writing failed", err);
-  }
-  return ok;
+  return true;
 }
 
 bool check_wav_path(const std::string& path, std::string& error) {
-  if (path.empty()) {
-    error = "cannot write WAV file '': no file name";
-    return false;
-  }
-  const std::string tmp = temp_name(path);
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (f == nullptr) {
-    error = failure(path, "cannot create it", errno);
-    return false;
-  }
-  std::fclose(f);
-  std::remove(tmp.c_str());
-  // A directory of that name would make the final rename fail.
-  if (std::FILE* existing = std::fopen(path.c_str(), "rb")) {
-    std::fclose(existing);
-    if (std::FILE* w = std::fopen(path.c_str(), "ab")) {
-      std::fclose(w);
-    } else {
-      error = failure(path, "it cannot be replaced", errno);
-      return false;
-    }
-  }
-  return true;
+  const std::string problem = output_problem(path);
+  if (problem.empty()) return true;
+  error = failure(path, problem.c_str(), 0);
+  return false;
 }
 
 }  // namespace pc::machine

@@ -3,12 +3,17 @@
 #include <cstring>
 
 #include "platform/trace.h"
+#include "run/output_path.h"
+#include "run/run_control.h"
 #include "trace/trace_writer.h"
 #include "clock/vclock.h"
 
 namespace pc::machine {
 namespace {
-std::FILE* g_trace = nullptr;
+// Written as it goes (a watcher may read it during the run), in place.
+OutputFile g_trace_file;
+bool g_trace_on = false;
+std::string g_trace_path;
 TraceSettings g_settings;
 
 std::string time_field() {
@@ -22,27 +27,34 @@ std::string time_field() {
 }  // namespace
 
 bool trace_open(const std::string& path, const TraceSettings& settings, std::string& error) {
-  g_trace = std::fopen(path.c_str(), "w");
-  if (g_trace == nullptr) {
-    error = "cannot write the trace file " + path + ": " + std::strerror(errno);
+  std::string why;
+  if (!g_trace_file.open(path, OutputFile::Way::streamed, why)) {
+    error = "cannot write the trace file " + path + ": " + why;
     return false;
   }
+  g_trace_on = true;
+  g_trace_path = path;
   g_settings = settings;
   return true;
 }
 
 void trace_close() {
-  if (g_trace != nullptr) std::fclose(g_trace);
-  g_trace = nullptr;
+  if (!g_trace_on) return;
+  g_trace_on = false;
+  std::string why;
+  if (!g_trace_file.commit(why)) {
+    std::fprintf(stderr, "vantu6: cannot write the trace file %s: %s\n", g_trace_path.c_str(), why.c_str());
+    note_output_failure();
+  }
 }
 
-bool trace_on() { return g_trace != nullptr; }
+bool trace_on() { return g_trace_on; }
 const TraceSettings& trace_settings() { return g_settings; }
 
 void trace_write_line(const std::string& line) {
-  if (g_trace == nullptr) return;
-  std::fwrite(line.data(), 1, line.size(), g_trace);
-  std::fputc('\n', g_trace);
+  if (!g_trace_on) return;
+  g_trace_file.write(line);
+  g_trace_file.write("\n", 1);
 }
 
 std::string json_string(const std::string& s) { return json_string(s.c_str()); }
