@@ -2,7 +2,15 @@
 // width, clipping at every edge, and the cost of what is actually drawn.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <utility>
+#include <vector>
+
 #include "clock/costs.h"
+#include "graphics/lines.h"
+#include "graphics/painter.h"
 #include "platform/graphics.h"
 #include "graphics/screen.h"
 #include "screen_picture.h"
@@ -136,6 +144,79 @@ TEST_F(Lines, SameLineInColourZeroErasesIt) {
   EXPECT_GT(count_lit(), 600);
   setcolor(BLACK);
   line(-20, 300, 650, 17);
+  EXPECT_EQ(count_lit(), 0);
+}
+
+// The rule the rasteriser's error term must reproduce, worked out for every pixel on
+// its own: the minor coordinate is round(t * d_minor / d_major), halves away from zero,
+// with t the distance from the line's upper (or left) end along the major axis.
+std::int64_t reference_round(std::int64_t a, std::int64_t b) {
+  auto floor_div = [](std::int64_t p, std::int64_t q) { return p / q - ((p % q != 0) && (p < 0)); };
+  return a >= 0 ? floor_div(2 * a + b, 2 * b) : -floor_div(-2 * a + b, 2 * b);
+}
+
+std::vector<std::pair<int, int>> reference_line(int x0, int y0, int x1, int y1, std::uint16_t pattern, int thickness) {
+  std::vector<std::pair<int, int>> out;
+  const int half = thickness >= 3 ? 1 : 0;
+  const std::int64_t dx = std::llabs(static_cast<std::int64_t>(x1) - x0), dy = std::llabs(static_cast<std::int64_t>(y1) - y0);
+  const int px = x0, py = y0;
+  if (y0 > y1 || (y0 == y1 && x0 > x1)) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  const bool level = dx >= dy;
+  const int ma = level ? x0 : y0, mb = level ? x1 : y1, na = level ? y0 : x0, nb = level ? y1 : x1;
+  const int extent = level ? machine::kScreenWidth : machine::kScreenHeight;
+  const std::int64_t d_major = std::llabs(static_cast<std::int64_t>(mb) - ma), d_minor = static_cast<std::int64_t>(nb) - na;
+  for (int m = std::max(std::min(ma, mb), 0); m <= std::min(std::max(ma, mb), extent - 1); ++m) {
+    const std::int64_t t = std::llabs(static_cast<std::int64_t>(m) - ma);
+    const std::int64_t minor = d_major == 0 ? na : na + reference_round(t * d_minor, d_major);
+    const std::int64_t n = std::llabs(static_cast<std::int64_t>(m) - (level ? px : py));
+    if (!((pattern >> (15 - (n & 15))) & 1u)) continue;
+    for (int o = -half; o <= half; ++o) {
+      const std::int64_t x = level ? m : minor + o, y = level ? minor + o : m;
+      if (x >= 0 && y >= 0 && x < machine::kScreenWidth && y < machine::kScreenHeight)
+        out.emplace_back(static_cast<int>(x), static_cast<int>(y));
+    }
+  }
+  return out;
+}
+
+TEST_F(Lines, EveryLineGivesThePixelsOfTheRoundedExactLine) {
+  struct Ends {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Ends> ends;
+  // Every direction and length around two centres, one of them near a corner.
+  for (int cx : {100, 3})
+    for (int dx = -40; dx <= 40; ++dx)
+      for (int dy = -40; dy <= 40; ++dy) ends.push_back({cx, cx + 1, cx + dx, cx + 1 + dy});
+  // Random lines, on and far off the screen.
+  std::mt19937 rng(18);
+  std::uniform_int_distribution<int> near(-700, 1400), far(-(1 << 30), 1 << 30);
+  for (int i = 0; i < 20000; ++i) ends.push_back({near(rng), near(rng), near(rng), near(rng)});
+  for (int i = 0; i < 2000; ++i) ends.push_back({far(rng), far(rng), near(rng), near(rng)});
+  for (int i = 0; i < 2000; ++i) ends.push_back({far(rng), near(rng), far(rng), near(rng)});
+  const struct {
+    std::uint16_t pattern;
+    int thickness;
+  } styles[] = {{0xFFFF, 1}, {0xCCCC, 1}, {0xFC78, 3}};
+  auto& s = machine::screen();
+  for (const auto& st : styles) {
+    for (const Ends& e : ends) {
+      SCOPED_TRACE(testing::Message() << e.x0 << "," << e.y0 << " to " << e.x1 << "," << e.y1 << " pattern " << st.pattern);
+      machine::Painter p;
+      machine::draw_line(p, e.x0, e.y0, e.x1, e.y1, 15, st.pattern, st.thickness);
+      const auto want = reference_line(e.x0, e.y0, e.x1, e.y1, st.pattern, st.thickness);
+      // The line wrote as many pixels as the rule has (no two alike) and every one of
+      // them is lit, so it wrote exactly those; clearing them leaves the screen black.
+      ASSERT_EQ(p.pixels(), static_cast<std::int64_t>(want.size()));
+      for (const auto& [x, y] : want) {
+        ASSERT_NE(s.at(x, y), 0) << x << "," << y;
+        s.set(x, y, 0);
+      }
+    }
+  }
   EXPECT_EQ(count_lit(), 0);
 }
 

@@ -10,19 +10,7 @@
 namespace pc::machine {
 namespace {
 
-// floor(a / b) for b > 0.
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if ((a % b != 0) && (a < 0)) --q;
-  return q;
-}
-
 bool pattern_on(std::uint16_t pattern, std::int64_t n) { return (pattern >> (15 - (n & 15))) & 1u; }
-
-// round(a / b) with halves away from zero, b > 0.
-std::int64_t round_away(std::int64_t a, std::int64_t b) {
-  return a >= 0 ? floor_div(2 * a + b, 2 * b) : -floor_div(-2 * a + b, 2 * b);
-}
 
 // Walks the major axis over the part of the line that can be on the screen. The
 // minor coordinate is measured from the line's upper end (its left end when level)
@@ -30,16 +18,54 @@ std::int64_t round_away(std::int64_t a, std::int64_t b) {
 // vertical axis get mirrored pixels, and both orders of the end points the same
 // pixels: the two legs of the XIA and the two fins of a rocket come out alike.
 // plot(major, minor, n) gets n = the distance along the major axis from pattern_start.
+//
+// The walk starts at the end of the visible part nearest to major_a and moves away
+// from it, so that the distance t from major_a grows by one a step. The minor offset
+// is sign(d_minor) * floor((2 t |d_minor| + d_major) / (2 d_major)); one division
+// gives it at the first step, then an error term carries the remainder: it grows by
+// 2 |d_minor| a step and, since |d_minor| <= d_major, passes the divisor at most once.
 template <typename Plot>
 void walk(int major_a, int major_b, int minor_a, int minor_b, int pattern_start, int screen_extent, Plot plot) {
   const std::int64_t d_major = std::llabs(static_cast<std::int64_t>(major_b) - major_a);
   const std::int64_t d_minor = static_cast<std::int64_t>(minor_b) - minor_a;
   const int from = std::max(std::min(major_a, major_b), 0);
   const int to = std::min(std::max(major_a, major_b), screen_extent - 1);
-  for (int m = from; m <= to; ++m) {
-    const std::int64_t t = std::llabs(static_cast<std::int64_t>(m) - major_a);
-    const std::int64_t minor = d_major == 0 ? minor_a : minor_a + round_away(t * d_minor, d_major);
-    plot(m, static_cast<int>(minor), std::llabs(static_cast<std::int64_t>(m) - pattern_start));
+  if (from > to) return;
+  if (d_major == 0) {
+    plot(from, minor_a, std::llabs(static_cast<std::int64_t>(from) - pattern_start));
+    return;
+  }
+  const int step = major_b >= major_a ? 1 : -1;
+  const int first = step > 0 ? from : to;
+  const int count = to - from + 1;
+  const std::int64_t magnitude = std::llabs(d_minor);
+  const std::int64_t divisor = 2 * d_major;
+  const std::int64_t t0 = std::llabs(static_cast<std::int64_t>(first) - major_a);
+  std::int64_t offset = 0, error = 0;
+  if (t0 < (std::int64_t{1} << 30) && magnitude < (std::int64_t{1} << 31)) {
+    const std::int64_t numerator = 2 * t0 * magnitude + d_major;
+    offset = numerator / divisor;
+    error = numerator % divisor;
+  } else {
+    // Far-off end points make the first numerator wider than 64 bits.
+    const __int128 numerator = static_cast<__int128>(2) * t0 * magnitude + d_major;
+    offset = static_cast<std::int64_t>(numerator / divisor);
+    error = static_cast<std::int64_t>(numerator % divisor);
+  }
+  const std::int64_t advance = 2 * magnitude;
+  std::int64_t n = static_cast<std::int64_t>(first) - pattern_start;
+  const int n_step = step;
+  int m = first;
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t minor = d_minor < 0 ? minor_a - offset : minor_a + offset;
+    plot(m, static_cast<int>(minor), n < 0 ? -n : n);
+    m += step;
+    n += n_step;
+    error += advance;
+    if (error >= divisor) {
+      error -= divisor;
+      ++offset;
+    }
   }
 }
 
