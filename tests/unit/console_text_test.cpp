@@ -13,12 +13,16 @@
 #include <unistd.h>
 
 #include "console/terminal_text.h"
+#include "console/text_bell.h"
 #include "console/text_console.h"
 #include "console/text_screen.h"
-#include "platform/console.h"
+#include "clock/vclock.h"
 #include "graphics/screen.h"
-#include "trace/trace_writer.h"
+#include "platform/console.h"
+#include "platform/speaker.h"
+#include "speaker/timeline.h"
 #include "terminal/terminal.h"
+#include "trace/trace_writer.h"
 
 namespace pc::machine {
 namespace {
@@ -230,6 +234,115 @@ TEST(TextConsole, TerminalGetsGlyphsAndColoursAPipeGetsTheBytes) {
   EXPECT_EQ(text_screen().cell(1, 3).byte, 252);
   EXPECT_EQ(text_screen().cell(2, 4).byte, 9);
   EXPECT_EQ(text_screen().cell(1, 1).attr, 140);
+}
+
+// One step of a text-mode sequence: a colour for cprintf, cprintf text or printf text.
+struct Step {
+  enum Kind { colour, cprintf, printf } kind;
+  std::string text;
+  int colour_value = 0;
+};
+
+// Row r of the screen as text, with each cell's attribute when it is not 7:
+// "a[140]" is an 'a' in colour 140. Trailing normal blanks are left out.
+std::string row_cells(const TextScreen& s, int row) {
+  std::string out;
+  int last = TextScreen::kColumns - 1;
+  while (last >= 0 && s.cell(row, last) == TextCell{}) --last;
+  for (int c = 0; c <= last; ++c) {
+    const TextCell& cell = s.cell(row, c);
+    out += cell.byte >= 0x20 && cell.byte < 0x7F ? std::string(1, static_cast<char>(cell.byte))
+                                                  : "<" + std::to_string(cell.byte) + ">";
+    if (cell.attr != 7) out += "[" + std::to_string(cell.attr) + "]";
+  }
+  return out;
+}
+
+TEST(TextConsole, PrintfAndCprintfLeaveTheseCells) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::pair<int, std::string>> rows;  // row number, row_cells
+    int row, column;
+  };
+  const std::string eighty(80, '=');
+  const Case cases[] = {
+      {"a cprintf line feed keeps the column", {{Step::cprintf, "ab\ncd"}}, {{0, "ab"}, {1, "  cd"}}, 1, 4},
+      {"a printf line feed starts the next row", {{Step::printf, "ab\ncd"}}, {{0, "ab"}, {1, "cd"}}, 1, 2},
+      {"carriage return goes to column 0", {{Step::cprintf, "abc\rX"}}, {{0, "Xbc"}}, 0, 1},
+      {"backspace goes left and stops at column 0", {{Step::cprintf, "\b\babc\b\bY"}}, {{0, "aYc"}}, 0, 2},
+      {"cprintf draws a tab as its glyph", {{Step::cprintf, "a\tb"}}, {{0, "a<9>b"}}, 0, 3},
+      {"printf expands a tab to column 8", {{Step::printf, "a\tb"}}, {{0, "a       b"}}, 0, 9},
+      {"ESC, 26 and 252 are glyphs", {{Step::cprintf, "\x1b\x1a\xfc"}}, {{0, "<27><26><252>"}}, 0, 3},
+      {"the 81st glyph wraps to the next row", {{Step::cprintf, eighty + "w"}}, {{0, eighty}, {1, "w"}}, 1, 1},
+      {"the 25th line feed scrolls the top row away",
+       {{Step::cprintf, "top\r\n2nd"}, {Step::cprintf, std::string(23, '\n') + "\rend\n"}},
+       {{0, "2nd"}, {22, ""}, {23, "end"}, {24, ""}},
+       24, 3},
+      {"colours, blink and the background kept",
+       {{Step::colour, "", 10}, {Step::cprintf, "a"}, {Step::colour, "", 140}, {Step::cprintf, "X"},
+        {Step::colour, "", 0x72}, {Step::cprintf, "c"}},
+       {{0, "a[10]X[140]c[2]"}},
+       0, 3},
+      {"printf draws in the colour the screen has under the cursor",
+       {{Step::colour, "", 3}, {Step::cprintf, "abc\r"}, {Step::printf, "xy"}},
+       {{0, "x[3]y[3]c[3]"}},
+       0, 2},
+      {"the bell draws nothing and does not move", {{Step::cprintf, "a\ab"}, {Step::printf, "\a"}}, {{0, "ab"}}, 0, 2},
+  };
+  int sink[2];
+  ASSERT_EQ(::pipe(sink), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    text_console_reset();
+    with_stdout_on(sink[1], [&] {
+      for (const Step& step : c.steps) {
+        if (step.kind == Step::colour) pc::textcolor(step.colour_value);
+        if (step.kind == Step::cprintf)
+          for (const char ch : step.text) pc::cprintf("%c", ch);
+        if (step.kind == Step::printf) pc::printf("%s", step.text.c_str());
+      }
+    });
+    drain(sink[0]);
+    for (const auto& [row, cells] : c.rows) EXPECT_EQ(row_cells(text_screen(), row), cells) << "row " << row;
+    EXPECT_EQ(text_screen().row(), c.row);
+    EXPECT_EQ(text_screen().column(), c.column);
+  }
+  ::close(sink[0]);
+  ::close(sink[1]);
+  text_console_reset();
+}
+
+TEST(TextConsole, BellBeepsOnTheSpeakerAndTheToneBeforeItGoesOn) {
+  reset_clock();
+  reset_speaker();
+  int sink[2];
+  ASSERT_EQ(::pipe(sink), 0);
+  text_console_reset();
+  with_stdout_on(sink[1], [] {
+    pc::cprintf("%c", 7);
+    pc::sound(440);
+    pc::printf("\a");
+  });
+  EXPECT_EQ(drain(sink[0]), "\a\a");  // a pipe still gets the bytes
+  ::close(sink[0]);
+  ::close(sink[1]);
+  std::vector<SpeakerEvent> events;
+  speaker_timeline().copy(0, 16, events);
+  ASSERT_EQ(events.size(), 5u);
+  const std::uint64_t bell_ns = kBellMs * 1'000'000ULL;
+  EXPECT_EQ(events[0].divisor, timer_divisor(kBellHz));
+  EXPECT_EQ(events[1].divisor, 0);  // silent again after the first beep
+  EXPECT_GE(events[1].t_ns - events[0].t_ns, bell_ns);
+  EXPECT_EQ(events[2].divisor, timer_divisor(440));
+  EXPECT_EQ(events[3].divisor, timer_divisor(kBellHz));
+  EXPECT_EQ(events[4].divisor, timer_divisor(440));  // the program's tone sounds on
+  EXPECT_GE(events[4].t_ns - events[3].t_ns, bell_ns);
+  EXPECT_EQ(text_screen().column(), 0);
+  pc::nosound();
+  reset_speaker();
+  reset_clock();
+  text_console_reset();
 }
 
 TEST(TextConsole, TraceTellsWhereEachTextWent) {

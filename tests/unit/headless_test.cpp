@@ -302,6 +302,7 @@ TEST_F(HeadlessTest, SnapshotsShowTheScreenAtTheirMoments) {
   o.snaps = {SnapRequest{false, 150, dir + "/at150.png"}, SnapRequest{false, 50, dir + "/at50.png"},
              SnapRequest{true, 0, dir + "/end.png"}};
   const int status = run("120 snap:" + dir + "/line120.png\nwait snap:" + dir + "/waiting.png\n", [&] {
+    screen().graphics_mode = true;  // in text mode a snapshot is the text screen
     screen().set(0, 0, 4);
     pc::delay(100);
     screen().set(0, 0, 2);
@@ -311,6 +312,7 @@ TEST_F(HeadlessTest, SnapshotsShowTheScreenAtTheirMoments) {
   }, o);
   // What the game drew after its last wait is in the end snapshot.
   screen().set(0, 0, 0);
+  screen().graphics_mode = false;
   EXPECT_EQ(status, 0);
   EXPECT_EQ(top_left_rgb(dir + "/at50.png"), static_cast<long>(palette_rgb(4)));
   EXPECT_EQ(top_left_rgb(dir + "/line120.png"), static_cast<long>(palette_rgb(2)));

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "console/terminal_text.h"
+#include "console/text_bell.h"
 #include "terminal/terminal.h"
 
 namespace pc::machine {
@@ -50,6 +51,7 @@ void put(std::uint8_t byte, std::uint8_t attr, int& pen, std::string& terminal_b
   const int column_before = g_screen.column();
   const TextEffect effect = g_screen.put(byte, attr);
   encode_for_terminal(byte, attr, effect, column_before, pen, terminal_bytes);
+  if (effect.action == TextAction::bell) ring_bell();
 }
 
 }  // namespace

@@ -16,8 +16,24 @@ bool TextScreen::line_feed() {
   return true;
 }
 
+namespace {
+// A cell that shows nothing: a blank glyph (0, space, 255) on black.
+bool shows_nothing(const TextCell& c) {
+  return (c.byte == 0 || c.byte == ' ' || c.byte == 255) && text_background(c.attr) == 0;
+}
+}  // namespace
+
+int TextScreen::used_rows() const {
+  for (int row = kRows; row > 0; --row) {
+    for (int column = 0; column < kColumns; ++column)
+      if (!shows_nothing(cell(row - 1, column))) return row;
+  }
+  return 0;
+}
+
 TextEffect TextScreen::put(std::uint8_t byte, std::uint8_t attr) {
   TextEffect effect;
+  ++version_;  // every byte but the bell moves the cursor or draws; a spare bump is harmless
   switch (byte) {
     case 7:
       effect.action = TextAction::bell;

@@ -1,7 +1,7 @@
 // The PC's text screen as a model: 80 x 25 cells of a byte and a colour
-// attribute, a cursor, wrap at the right edge and scroll at the foot. The text
-// console drives it with every byte it sends to the terminal, so the rules of
-// cprintf and printf can be checked without a terminal.
+// attribute, a cursor, wrap at the right edge and scroll at the foot. Text mode
+// writes every byte onto it; the window and the snapshots show its picture
+// (text_picture.h), and a terminal is sent what makes it show the same.
 #pragma once
 
 #include <array>
@@ -9,9 +9,18 @@
 
 namespace pc::machine {
 
+// A cell's attribute: bits 0-3 the foreground colour (16), bits 4-6 the
+// background colour (8), bit 7 blink. The screen starts light grey on black.
+constexpr std::uint8_t kTextNormalAttr = 7;
+constexpr std::uint8_t kTextBlinkBit = 0x80;
+inline int text_foreground(std::uint8_t attr) { return attr & 15; }
+inline int text_background(std::uint8_t attr) { return (attr >> 4) & 7; }
+inline bool text_blinks(std::uint8_t attr) { return (attr & kTextBlinkBit) != 0; }
+
 struct TextCell {
   std::uint8_t byte = ' ';
-  std::uint8_t attr = 7;  // low nibble foreground, bit 7 blink; background black
+  std::uint8_t attr = kTextNormalAttr;
+  bool operator==(const TextCell&) const = default;
 };
 
 // What one byte did to the screen, so that a terminal can be made to follow.
@@ -42,6 +51,12 @@ class TextScreen {
   const TextCell& cell(int row, int column) const { return cells_[row * kColumns + column]; }
   int bells() const { return bells_; }
   int scrolls() const { return scrolls_; }
+  // Bumped whenever a cell or the cursor changes, so a presenter can tell that
+  // the picture needs drawing again.
+  std::uint64_t version() const { return version_; }
+  // The number of rows from the top down to the last one that shows anything:
+  // a cell other than a blank glyph on black (0 for a blank screen).
+  int used_rows() const;
 
  private:
   bool line_feed();  // true when the screen scrolled
@@ -51,6 +66,7 @@ class TextScreen {
   int column_ = 0;
   int bells_ = 0;
   int scrolls_ = 0;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace pc::machine

@@ -1,5 +1,6 @@
-// The PNG writer for snapshots: 640 x 480 RGB through libpng, written as every output
-// is (a temporary file renamed into place, or in place into a FIFO or device).
+// The PNG writer for snapshots: the monitor's picture (640 x 480 graphics or
+// 720 x 400 text) as RGB through libpng, written as every output is (a temporary
+// file renamed into place, or in place into a FIFO or device).
 #include "run/snapshot.h"
 
 #include <png.h>
@@ -9,7 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/screen.h"
+#include "clock/vclock.h"
+#include "graphics/picture.h"
 #include "run/output_path.h"
 
 namespace pc::machine {
@@ -34,7 +36,7 @@ void on_png_write(png_structp png, png_bytep data, png_size_t size) {
 void on_png_flush(png_structp) {}
 
 // Encodes rows into an output; false with the library's message on failure.
-bool encode(OutputFile& out, const std::vector<std::uint8_t>& rgb, std::string& why) {
+bool encode(OutputFile& out, int width, int height, const std::vector<std::uint8_t>& rgb, std::string& why) {
   PngError err;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, on_png_error, on_png_warning);
   if (!png) {
@@ -53,11 +55,12 @@ bool encode(OutputFile& out, const std::vector<std::uint8_t>& rgb, std::string& 
     return false;
   }
   png_set_write_fn(png, &out, on_png_write, on_png_flush);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < kScreenHeight; ++y)
-    png_write_row(png, const_cast<png_bytep>(&rgb[static_cast<std::size_t>(y) * kScreenWidth * 3]));
+  const auto row_bytes = static_cast<std::size_t>(width) * 3;
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, const_cast<png_bytep>(&rgb[static_cast<std::size_t>(y) * row_bytes]));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -66,8 +69,9 @@ bool encode(OutputFile& out, const std::vector<std::uint8_t>& rgb, std::string& 
 }  // namespace
 
 bool write_png(const std::string& path, std::string& error) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-  screen_to_rgb(screen(), pixels.data());
+  Picture picture;
+  current_picture(now_ns(), picture);
+  const std::vector<std::uint32_t>& pixels = picture.rgb;
   std::vector<std::uint8_t> rgb(pixels.size() * 3);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     rgb[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
@@ -80,7 +84,7 @@ bool write_png(const std::string& path, std::string& error) {
     error = "cannot write the snapshot " + path + ": " + why;
     return false;
   }
-  if (!encode(out, rgb, why)) {
+  if (!encode(out, picture.width, picture.height, rgb, why)) {
     error = "cannot write the snapshot " + path + ": " + why;
     return false;
   }

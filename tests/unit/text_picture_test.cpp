@@ -1,0 +1,126 @@
+// The text screen's 720 x 400 picture: cells of 9 x 16 pixels, the ninth
+// column's rule, blinking characters and the cursor by virtual time.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/text_picture.h"
+#include "console/text_screen.h"
+
+namespace pc::machine {
+namespace {
+
+// Columns x0.. of pixel rows y0..y0+h-1 of the picture, one hex digit a pixel.
+std::string digits(const std::vector<std::uint8_t>& picture, int x0, int y0, int w, int h) {
+  std::string out;
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x) out += "0123456789ABCDEF"[picture[y * kTextPictureWidth + x] & 15];
+    out += '\n';
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> render(const TextScreen& s, BlinkPhase phase) {
+  std::vector<std::uint8_t> picture(static_cast<std::size_t>(kTextPictureWidth) * kTextPictureHeight, 0xFF);
+  render_text_picture(s, phase, picture.data());
+  return picture;
+}
+
+std::string repeat_rows(const std::string& row, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += row + "\n";
+  return out;
+}
+
+constexpr BlinkPhase kAllOn{true, true};
+constexpr BlinkPhase kAllOff{false, false};
+
+TEST(TextPicture, NinthColumnIsBlankExceptForTheLineDrawingBytes) {
+  TextScreen s;
+  s.put(0xDF, 0x1E);  // upper half block, yellow on blue: in 0xC0-0xDF
+  s.put(0xB3, 0x1E);  // vertical line: outside the range
+  s.put(0xC4, 0x1E);  // horizontal line: joins its neighbour
+  s.put(0xC4, 0x1E);
+  s.put('\r', 7);
+  s.put('\n', 7);  // the cursor away from the cells looked at
+  const std::vector<std::uint8_t> p = render(s, kAllOn);
+  EXPECT_EQ(digits(p, 0, 0, 9, 16), repeat_rows("EEEEEEEEE", 8) + repeat_rows("111111111", 8));
+  EXPECT_EQ(digits(p, 9, 0, 9, 16), repeat_rows("111EE1111", 16));
+  EXPECT_EQ(digits(p, 18, 0, 18, 16),
+            repeat_rows("111111111111111111", 7) + repeat_rows("EEEEEEEEEEEEEEEEEE", 1) +
+                repeat_rows("111111111111111111", 8));
+  // Every pixel of the picture is drawn: the blank rest of the screen is black.
+  for (const std::uint8_t v : p) ASSERT_LT(v, 16);
+  EXPECT_EQ(digits(p, 711, 384, 9, 16), repeat_rows("000000000", 16));
+}
+
+TEST(TextPicture, BlinkingCharactersHideInTheOffPhaseOnTheirBackground) {
+  TextScreen s;
+  s.put('X', 0x9C);  // blinking light red on blue
+  s.put('X', 0x1C);  // the same, steady
+  s.put('\n', 7);
+  const std::string on =
+      "111111111\n"
+      "111111111\n"
+      "CC111CC11\n"
+      "CC111CC11\n"
+      "1CC1CC111\n"
+      "1CCCCC111\n"
+      "11CCC1111\n"
+      "11CCC1111\n"
+      "1CCCCC111\n"
+      "1CC1CC111\n"
+      "CC111CC11\n"
+      "CC111CC11\n" +
+      repeat_rows("111111111", 4);
+  const std::vector<std::uint8_t> lit = render(s, kAllOn);
+  const std::vector<std::uint8_t> dark = render(s, kAllOff);
+  EXPECT_EQ(digits(lit, 0, 0, 9, 16), on);
+  EXPECT_EQ(digits(dark, 0, 0, 9, 16), repeat_rows("111111111", 16));
+  EXPECT_EQ(digits(lit, 9, 0, 9, 16), on);
+  EXPECT_EQ(digits(dark, 9, 0, 9, 16), on);
+}
+
+TEST(TextPicture, CursorIsABlinkingUnderlineInTheCellsForeground) {
+  TextScreen s;
+  s.put(' ', 0x4E);  // a yellow-on-red blank
+  s.put('\b', 7);    // the cursor back over it
+  const std::vector<std::uint8_t> lit = render(s, {false, true});
+  const std::vector<std::uint8_t> dark = render(s, {true, false});
+  EXPECT_EQ(digits(lit, 0, 0, 9, 16),
+            repeat_rows("444444444", 13) + repeat_rows("EEEEEEEEE", 2) + repeat_rows("444444444", 1));
+  EXPECT_EQ(digits(dark, 0, 0, 9, 16), repeat_rows("444444444", 16));
+  // On a blank screen the cursor is light grey at the top left.
+  const std::vector<std::uint8_t> blank = render(TextScreen{}, kAllOn);
+  EXPECT_EQ(digits(blank, 0, 12, 10, 4), "0000000000\n7777777770\n7777777770\n0000000000\n");
+}
+
+TEST(TextPicture, BlinkPhasesFollowVirtualTimeAt70FramesASecond) {
+  struct Case {
+    std::uint64_t frame;
+    bool characters_on, cursor_on;
+  };
+  const Case cases[] = {{0, true, true},    {7, true, true},    {8, true, false},   {15, true, false},
+                        {16, false, true},  {23, false, true},  {24, false, false}, {31, false, false},
+                        {32, true, true},   {70 * 60, true, false}};
+  for (const Case& c : cases) {
+    const std::uint64_t t = c.frame * kTextFrameNs;
+    EXPECT_EQ(blink_phase_at(t), (BlinkPhase{c.characters_on, c.cursor_on})) << "frame " << c.frame;
+    EXPECT_EQ(blink_phase_at(t + kTextFrameNs - 1), blink_phase_at(t)) << "frame " << c.frame;
+  }
+  // A 32-frame cycle is about 0.46 s.
+  EXPECT_NEAR(static_cast<double>(kCharacterBlinkFrames * kTextFrameNs) / 1e9, 0.457, 0.001);
+  // The next change is the next multiple of 8 frames, never the present moment.
+  EXPECT_EQ(next_blink_change_ns(0), 8 * kTextFrameNs);
+  EXPECT_EQ(next_blink_change_ns(8 * kTextFrameNs - 1), 8 * kTextFrameNs);
+  EXPECT_EQ(next_blink_change_ns(8 * kTextFrameNs), 16 * kTextFrameNs);
+  for (std::uint64_t t = 0; t < 64 * kTextFrameNs; t += kTextFrameNs / 3) {
+    const std::uint64_t next = next_blink_change_ns(t);
+    EXPECT_NE(blink_phase_at(next), blink_phase_at(t)) << t;
+    EXPECT_EQ(blink_phase_at(next - 1), blink_phase_at(t)) << t;
+  }
+}
+
+}  // namespace
+}  // namespace pc::machine
