@@ -9,7 +9,7 @@ namespace pc::machine {
 
 bool text_mode_shown() { return !screen().graphics_mode; }
 
-void text_picture(std::uint64_t t_ns, Picture& out) {
+void text_picture(std::uint64_t t_ns, RgbPicture& out) {
   out.width = kTextPictureWidth;
   out.height = kTextPictureHeight;
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(kTextPictureWidth) * kTextPictureHeight);
@@ -20,7 +20,7 @@ void text_picture(std::uint64_t t_ns, Picture& out) {
   for (std::size_t i = 0; i < indices.size(); ++i) out.rgb[i] = lut[indices[i] & 15];
 }
 
-void current_picture(std::uint64_t t_ns, Picture& out) {
+void current_picture(std::uint64_t t_ns, RgbPicture& out) {
   if (text_mode_shown()) {
     text_picture(t_ns, out);
     return;

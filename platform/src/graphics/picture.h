@@ -9,7 +9,7 @@
 
 namespace pc::machine {
 
-struct Picture {
+struct RgbPicture {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row by row
@@ -19,9 +19,9 @@ struct Picture {
 bool text_mode_shown();
 
 // The picture at virtual time t_ns (the blink phase of text mode depends on it).
-void current_picture(std::uint64_t t_ns, Picture& out);
+void current_picture(std::uint64_t t_ns, RgbPicture& out);
 
 // The text screen's picture in colours, whatever the mode (for the window and tests).
-void text_picture(std::uint64_t t_ns, Picture& out);
+void text_picture(std::uint64_t t_ns, RgbPicture& out);
 
 }  // namespace pc::machine

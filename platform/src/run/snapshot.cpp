@@ -69,7 +69,7 @@ bool encode(OutputFile& out, int width, int height, const std::vector<std::uint8
 }  // namespace
 
 bool write_png(const std::string& path, std::string& error) {
-  Picture picture;
+  RgbPicture picture;
   current_picture(now_ns(), picture);
   const std::vector<std::uint32_t>& pixels = picture.rgb;
   std::vector<std::uint8_t> rgb(pixels.size() * 3);
