@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "clock/vclock.h"
 #include "graphics/bitmap_fonts.h"
 #include "graphics/stroked_fonts.h"
 #include "graphics/text.h"
@@ -109,6 +110,47 @@ TEST_F(Text, StrokesAreSolidThinAndInTheColourWhateverTheLineStyle) {
   setlinestyle(DOTTED_LINE, 0, THICK_WIDTH);
   outtextxy(50, 50, "Hit it !");
   EXPECT_EQ(picture(40, 30, 120, 40), solid);
+}
+
+TEST_F(Text, ATextDrawnAgainAtItsPlaceGivesTheSamePixelsAndTime) {
+  // The second drawing of a stroked text comes from its kept picture: the pixels and the
+  // charged time must be those of drawing it stroke by stroke, off the edges too.
+  struct Case {
+    int font, size, hjust, vjust, x, y;
+    const char* text;
+  } cases[] = {
+      {FONT_COMPLEX, 1, LEFT_TEXT, BOTTOM_TEXT, 440, 460, "Hit it !"},
+      {FONT_EUROPEAN, 8, CENTER_TEXT, CENTER_TEXT, 320, 315, "< + >"},
+      {FONT_BOLD, 5, LEFT_TEXT, TOP_TEXT, 600, 452, "????? (U.F.O.)"},
+      {FONT_GOTHIC, 8, CENTER_TEXT, CENTER_TEXT, 320, -10, "Vantu VI"},
+      {FONT_SANS_SERIF, 1, RIGHT_TEXT, TOP_TEXT, 5, 5, "XIA(Your) Shield Strength"},
+  };
+  auto& px = machine::screen().pixels;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    settextstyle(c.font, HORIZ_DIR, c.size);
+    settextjustify(c.hjust, c.vjust);
+    std::vector<std::uint8_t> first;
+    std::int64_t first_ns = 0;
+    for (int round = 0; round < 3; ++round) {
+      cleardevice();
+      setcolor(round == 1 ? YELLOW : LIGHTCYAN);
+      const std::int64_t t0 = machine::now_ns();
+      outtextxy(c.x, c.y, c.text);
+      const std::int64_t spent = machine::now_ns() - t0;
+      std::vector<std::uint8_t> lit(px.begin(), px.end());
+      for (auto& p : lit) p = p ? 1 : 0;
+      if (round == 0) {
+        first = lit;
+        first_ns = spent;
+        continue;
+      }
+      EXPECT_EQ(lit, first) << "round " << round;
+      EXPECT_EQ(spent, first_ns) << "round " << round;
+      for (auto p : px) ASSERT_TRUE(p == 0 || p == (round == 1 ? YELLOW : LIGHTCYAN));
+    }
+    EXPECT_GT(std::count(first.begin(), first.end(), 1), 0);
+  }
 }
 
 TEST_F(Text, CharactersAStrokedFontLacksDrawNothingAndTakeNoRoom) {

@@ -22,6 +22,17 @@ void Painter::span(int x0, int x1, int y, int colour) {
   span_bytes_ += (x1 >> 3) - (x0 >> 3) + 1;
 }
 
+void Painter::pixel_run(int x0, int x1, int y, int colour) {
+  if (y < 0 || y >= kScreenHeight) return;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, kScreenWidth - 1);
+  if (x0 > x1) return;
+  put_run(x0, x1, y, colour);
+  pixels_ += x1 - x0 + 1;
+  if (record_)
+    for (int x = x0; x <= x1; ++x) record_->push_back(y * kScreenWidth + x);
+}
+
 double Painter::cost_us() const {
   const CostTable& c = costs();
   return static_cast<double>(calls_) * c.primitive_call_us + static_cast<double>(pixels_) * c.pixel_us +

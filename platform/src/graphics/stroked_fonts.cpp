@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "graphics/text.h"
+
 namespace pc::machine {
 namespace {
 
@@ -105,6 +107,7 @@ bool load_stroked_fonts(std::string& failed_file, std::string& reason) {
     fonts[f.font] = std::make_shared<const HersheyFont>(std::move(*font));
   }
   loaded() = std::move(fonts);
+  forget_stroked_pictures();
   return true;
 }
 

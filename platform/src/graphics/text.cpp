@@ -2,8 +2,12 @@
 // as lines, placed by the justification in force.
 #include "graphics/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "graphics/bitmap_fonts.h"
 #include "graphics/lines.h"
@@ -60,7 +64,7 @@ void draw_bitmap_text(Painter& p, int x, int y, const char* text, const DrawStat
   }
 }
 
-void draw_stroked_text(Painter& p, int x, int y, const char* text, const DrawState& d, const HersheyFont& font) {
+void draw_strokes(Painter& p, int x, int y, const char* text, const DrawState& d, const HersheyFont& font) {
   const double s = stroked_scale(d.font, d.charsize);
   const int units = stroked_units(font, text);
   // Pen position in font units from the left end of the text, then to pixels: the
@@ -95,7 +99,102 @@ void draw_stroked_text(Painter& p, int x, int y, const char* text, const DrawSta
   }
 }
 
+
+// A stroked text drawn again at the same place in the same font, size and
+// justification (the status bar's labels at every frame, the menu's items) writes the
+// same pixels and is charged the same: its picture is kept as the runs of its distinct
+// pixels with the count of pixels and strokes it was charged, and written from them.
+struct StrokedPicture {
+  int font = 0, size = 0, hjust = 0, vjust = 0, x = 0, y = 0;
+  std::string text;
+  std::int64_t strokes = 0, pixels = 0;
+  struct Run {
+    std::int16_t y, x0, x1;
+  };
+  std::vector<Run> runs;
+
+  bool same(const DrawState& d, int px, int py, const char* t) const {
+    return font == d.font && size == d.charsize && hjust == d.hjust && vjust == d.vjust && x == px && y == py && text == t;
+  }
+};
+
+constexpr std::size_t kMaxPictures = 2048;
+
+std::unordered_map<std::uint64_t, StrokedPicture>& pictures() {
+  static std::unordered_map<std::uint64_t, StrokedPicture> p;
+  return p;
+}
+
+std::uint64_t picture_key(const DrawState& d, int x, int y, const char* text) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the settings and the bytes
+  auto mix = [&h](std::uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  for (int v : {d.font, d.charsize, d.hjust, d.vjust, x, y}) mix(static_cast<std::uint32_t>(v));
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) mix(*c);
+  return h;
+}
+
+// Draws the text and keeps its picture: the pixels written, listed as they are
+// written (lines of one text cross and meet), become runs of distinct pixels row by row.
+void picture_strokes(Painter& p, int x, int y, const char* text, const DrawState& d, const HersheyFont& font,
+                     StrokedPicture& pic) {
+  static std::vector<std::int32_t> written;
+  static std::vector<std::uint8_t> mask(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  written.clear();
+  const std::int64_t pixels_before = p.pixels(), calls_before = p.calls();
+  p.record_pixels(&written);
+  draw_strokes(p, x, y, text, d, font);
+  p.record_pixels(nullptr);
+  pic.pixels = p.pixels() - pixels_before;
+  pic.strokes = p.calls() - calls_before;
+  pic.runs.clear();
+  if (written.empty()) return;
+  std::int32_t first = written.front(), last = written.front();
+  for (std::int32_t i : written) {
+    mask[static_cast<std::size_t>(i)] = 1;
+    first = std::min(first, i);
+    last = std::max(last, i);
+  }
+  for (int row = first / kScreenWidth; row <= last / kScreenWidth; ++row) {
+    std::uint8_t* m = &mask[static_cast<std::size_t>(row) * kScreenWidth];
+    for (int c = 0; c < kScreenWidth;) {
+      if (!m[c]) {
+        // Eight unmarked pixels at a time (the width is a multiple of eight).
+        std::uint64_t word = 0;
+        if ((c & 7) == 0) std::memcpy(&word, m + c, sizeof word);
+        c += (c & 7) == 0 && word == 0 ? 8 : 1;
+        continue;
+      }
+      int e = c;
+      while (e < kScreenWidth && m[e]) m[e++] = 0;
+      pic.runs.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(c), static_cast<std::int16_t>(e - 1)});
+      c = e;
+    }
+  }
+}
+
+void draw_stroked_text(Painter& p, int x, int y, const char* text, const DrawState& d, const HersheyFont& font) {
+  auto& all = pictures();
+  const std::uint64_t key = picture_key(d, x, y, text);
+  auto it = all.find(key);
+  if (it == all.end() || !it->second.same(d, x, y, text)) {
+    if (all.size() >= kMaxPictures) all.clear();
+    StrokedPicture& pic = all[key];
+    pic = StrokedPicture{d.font, d.charsize, d.hjust, d.vjust, x, y, text, 0, 0, {}};
+    picture_strokes(p, x, y, text, d, font, pic);
+    return;
+  }
+  const StrokedPicture& pic = it->second;
+  for (const StrokedPicture::Run& r : pic.runs) p.put_run(r.x0, r.x1, r.y, d.color);
+  p.add_pixels(pic.pixels);
+  p.add_calls(pic.strokes);
+}
+
 }  // namespace
+
+void forget_stroked_pictures() { pictures().clear(); }
 
 TextBox text_box(const char* text) {
   const DrawState& d = draw_state();

@@ -12,4 +12,7 @@ struct TextBox {
 
 TextBox text_box(const char* text);
 
+// Drops the kept pictures of stroked texts (the fonts were loaded again).
+void forget_stroked_pictures();
+
 }  // namespace pc::machine
