@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build play test test-unit test-asan bench soak clean deb package screenshots
+.PHONY: all deps build play test test-unit test-asan bench soak clean deb package screenshots web
 
 all: build
 
@@ -21,9 +21,23 @@ build: deps $(BUILD)/CMakeCache.txt
 play: build
 	./$(BUILD)/games/vantu6/vantu6
 
-# Every test: unit, headless game scenarios, the window under Xvfb, then the sanitizer build.
-test: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTU_WERROR=$(if $(CI),ON,OFF) $(CMAKE_FLAGS)
+# The browser build: build-web/site/ (a static folder to serve) and build-web/node/vantu6.js
+# (the same game for node: node --no-experimental-fetch build-web/node/vantu6.js --headless ...).
+# Installs emscripten, and Chromium and puppeteer-core for the browser tests.
+WEB_BUILD ?= build-web
+WEB_OPT   ?= -O2
+web:
+	@scripts/web-deps
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="$(WEB_OPT) -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE="$(WEB_OPT)" \
+	  -DVANTU_WERROR=$(if $(CI),ON,OFF)
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Every test: unit, headless game scenarios, the window under Xvfb, the web builds against
+# the native one and in headless Chromium, then the sanitizer build.
+test: deps web
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTU_WERROR=$(if $(CI),ON,OFF) \
+	  -DVANTU_WEB_BUILD=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	$(MAKE) test-asan
@@ -44,7 +58,7 @@ bench: build
 	python3 bench/report.py --build $(BUILD) $(BENCH_FLAGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
 
 # The Debian package: a build of its own with the /usr prefix, so the data folder the
 # program looks in is the one the package fills. The .deb lands in $(DEB_BUILD)/.

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "console/terminal_check.h"
 #include "console/terminal_text.h"
 #include "console/text_bell.h"
 #include "terminal/terminal.h"
@@ -18,7 +19,7 @@ TextScreen g_screen;
 int g_attr = 7;
 int g_pen = kTerminalDefault;  // the colour the terminal draws in now
 
-bool is_terminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
+bool is_terminal(std::FILE* stream) { return fd_is_terminal(::fileno(stream)); }
 
 void write_out(std::FILE* stream, const std::string& bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
