@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build play test test-unit test-asan bench soak clean deb package screenshots web
+.PHONY: all deps build play test test-unit test-asan bench soak clean deb package screenshots web docs
 
 all: build
 
@@ -68,6 +68,12 @@ deb: deps
 	cmake --build $(DEB_BUILD) -j $(JOBS) --target vantu6 vantu6_icons
 	cd $(DEB_BUILD) && cpack -G DEB
 package: deb
+
+# The man page's and the README's option, key, settings and exit-status blocks, written
+# from the option table (a test fails while they differ).
+docs: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target vantu6_docs
+	./$(BUILD)/tools/vantu6_docs dist/vantu6.6 README.md
 
 # The README's screenshots, from headless demos, into docs/screenshots/.
 screenshots: build

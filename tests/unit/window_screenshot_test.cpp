@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "files/user_folders.h"
 #include "graphics/screen.h"
 
 namespace pc::machine {

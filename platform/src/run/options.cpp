@@ -1,29 +1,19 @@
-// The command line: the options of the window and headless runs, read with CLI11.
+// The command line over the settings file: the options of the window and headless runs,
+// read with CLI11 from the option table (run/option_table.cpp).
 #include <CLI/CLI.hpp>
 
-#include "run/command_line.h"
+#include <map>
+
 #include "clock/costs.h"
+#include "run/command_line.h"
+#include "run/option_docs.h"
+#include "run/option_table.h"
+#include "run/settings_file.h"
 
 namespace pc::machine {
 namespace {
 
 Options g_options;
-
-// Larger limits are surely typos, and keep nanosecond sums far from overflow.
-constexpr std::uint64_t kMaxMs = 1'000'000'000'000ULL;
-
-bool parse_number(const std::string& s, std::uint64_t max, std::uint64_t& value) {
-  if (s.empty() || s.size() > 20) return false;
-  std::uint64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    const auto d = static_cast<std::uint64_t>(c - '0');
-    if (v > (max - d) / 10) return false;
-    v = v * 10 + d;
-  }
-  value = v;
-  return true;
-}
 
 }  // namespace
 
@@ -32,33 +22,37 @@ void set_options(const Options& options) { g_options = options; }
 
 CommandLine parse_command_line(int argc, const char* const* argv, Options& out, std::string& text) {
   Options o;
-  std::string seed, max_ms, scale;
-  std::vector<std::string> snaps;
+  // Each value option's text as given; std::map keeps the bound strings in place.
+  std::map<std::string, std::string> values;
+  std::vector<std::string> repeated;
 
   CLI::App app{"Vantu VI of the Shooting Series: steer the XIA, fire at the UFO.", "vantu6"};
-  app.set_version_flag("--version", std::string("vantu6 ") + VANTU_VERSION);
-  app.add_flag("--headless", o.headless, "Run on the virtual clock with no window and no sound device");
-  app.add_option("--seed", seed, "Seed the random generator with N (0..4294967295) instead of the time of day")
-      ->type_name("N");
-  app.add_option("--input", o.input, "Take the keys from a key script (also in the window: a scripted demo)")
-      ->type_name("FILE");
-  app.add_option("--trace", o.trace, "Write a trace of the run (JSON Lines)")->type_name("FILE");
-  app.add_flag("--trace-tones", o.trace_tones, "Add a tone event at every change of the speaker");
-  app.add_flag("--trace-text", o.trace_text, "Add a text event for every outtextxy");
-  app.add_option("--snap", snaps, "PNG of the screen at virtual time MS, or at the end (end:FILE); repeatable")
-      ->type_name("MS:FILE")
-      ->allow_extra_args(false);
-  app.add_option("--wav", o.wav, "Write the speaker's sound as a 48 kHz WAV file (headless)")->type_name("FILE");
-  app.add_option("--max-ms", max_ms, "Stop a headless run after N virtual milliseconds (exit status 3)")
-      ->type_name("N");
-  app.add_option("--machine", o.machine, "The modelled PC: " + cost_profile_names())->type_name("NAME");
-  app.add_option("--record", o.record, "Write the keys typed, with their times and the seed, as a key script")
-      ->type_name("FILE");
-  app.add_option("--scale", scale, "Scale the picture by N (default: the largest whole factor that fits)")
-      ->type_name("N");
-  app.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
-  app.add_flag("--mute", o.mute, "No sound");
-  app.add_flag("--skip-opening", o.skip_opening, "Start at the main menu (a test and demo aid)");
+  app.footer(help_footer());
+  constexpr std::size_t kColumn = 26;
+  app.get_formatter()->column_width(kColumn);
+  auto settings = std::make_shared<SettingsFile>(app, default_settings_path());
+  for (const OptionSpec& spec : option_table()) {
+    const std::string name = "--" + spec.name;
+    if (spec.name == "help") {
+      app.set_help_flag("-h,--help", help_description(spec, kColumn));
+    } else if (spec.name == "version") {
+      app.set_version_flag("--version", std::string("vantu6 ") + VANTU_VERSION, help_description(spec, kColumn));
+    } else if (spec.name == "config") {
+      app.set_config(name, default_settings_path(), help_description(spec, kColumn))->option_text(spec.value);
+    } else if (spec.flag != nullptr) {
+      app.add_flag(name, o.*spec.flag, help_description(spec, kColumn))->configurable(spec.setting);
+    } else if (spec.repeatable) {
+      app.add_option(name, repeated, help_description(spec, kColumn))
+          ->option_text(spec.value)
+          ->allow_extra_args(false)
+          ->configurable(false);
+    } else {
+      app.add_option(name, values[spec.name], help_description(spec, kColumn))
+          ->option_text(spec.value)
+          ->configurable(spec.setting);
+    }
+  }
+  app.config_formatter(settings);
 
   try {
     app.parse(argc, argv);
@@ -68,6 +62,12 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
   } catch (const CLI::CallForVersion& e) {
     text = std::string(e.what()) + "\n";
     return CommandLine::answered;
+  } catch (const CLI::ConfigError& e) {
+    text = e.what();  // already "FILE:LINE: what is wrong"
+    return CommandLine::usage_error;
+  } catch (const CLI::FileError& e) {
+    text = std::string("cannot read the settings file: ") + e.what();
+    return CommandLine::usage_error;
   } catch (const CLI::ParseError& e) {
     text = std::string(e.what()) + " (see --help)";
     return CommandLine::usage_error;
@@ -77,35 +77,20 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
     text = what;
     return CommandLine::usage_error;
   };
-  std::uint64_t n = 0;
-  if (!seed.empty()) {
-    if (!parse_number(seed, 0xffffffffULL, n)) return bad("--seed wants a number 0..4294967295, not '" + seed + "'");
-    o.seed = static_cast<std::uint32_t>(n);
-  }
-  if (!max_ms.empty()) {
-    if (!parse_number(max_ms, kMaxMs, n)) return bad("--max-ms wants a number of milliseconds, not '" + max_ms + "'");
-    o.max_ms = n;
-  }
-  if (!scale.empty()) {
-    if (!parse_number(scale, 16, n)) return bad("--scale wants a whole factor 1..16 (0: fit), not '" + scale + "'");
-    o.scale = static_cast<int>(n);
-  }
-  for (const std::string& s : snaps) {
-    const std::size_t colon = s.find(':');
-    SnapRequest r;
-    if (colon == std::string::npos || colon + 1 == s.size())
-      return bad("--snap wants MS:FILE or end:FILE, not '" + s + "'");
-    const std::string when = s.substr(0, colon);
-    r.file = s.substr(colon + 1);
-    if (when == "end") {
-      r.at_end = true;
-    } else if (parse_number(when, kMaxMs, n)) {
-      r.time_ms = n;
-    } else {
-      return bad("--snap wants MS:FILE or end:FILE, not '" + s + "'");
+  // The settings file's values were checked line by line as it was read; what fails
+  // here came from the command line.
+  for (const OptionSpec& spec : option_table()) {
+    if (spec.set == nullptr) continue;
+    std::string error;
+    if (spec.repeatable) {
+      for (const std::string& v : repeated)
+        if (!spec.set(v, o, error)) return bad("--" + spec.name + " " + error);
+    } else if (app.count("--" + spec.name) > 0 && !spec.set(values[spec.name], o, error)) {
+      return bad("--" + spec.name + " " + error);
     }
-    o.snaps.push_back(r);
   }
+  o.settings_file = settings->file_read();
+  o.from_settings.assign(settings->applied().begin(), settings->applied().end());
   if (!select_costs(o.machine)) return bad("unknown --machine '" + o.machine + "' (one of: " + cost_profile_names() + ")");
   if (!o.headless) {
     // These outputs come from the virtual run; a window run would silently not make them.

@@ -1,4 +1,5 @@
-// The command line as parsed (see the README for the options).
+// The options of the run: the command line over the settings file (the table is in
+// run/option_table.cpp).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@ struct SnapRequest {
   std::string file;
 };
 
+// How the picture fills the window's 4:3 area (see --scaling).
+enum class Scaling { sharp, integer, nearest };
+
 struct Options {
   bool headless = false;
   std::optional<std::uint32_t> seed;
@@ -27,8 +31,14 @@ struct Options {
   std::string machine = "default";
   std::string record;
   int scale = 0;        // 0: the largest whole factor that fits
+  Scaling scaling = Scaling::sharp;
   bool fullscreen = false;
   bool mute = false;
+  int volume = 100;     // 0..100, applied to the sound device's output only
+  bool pause_when_inactive = false;
+  bool mute_when_inactive = false;
+  std::string settings_file;         // the settings file read, or empty
+  std::vector<std::string> from_settings;  // the options the settings file set
   bool skip_opening = false;  // test and demo aid: start at the main menu
 };
 

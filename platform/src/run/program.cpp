@@ -3,6 +3,7 @@
 // ended it (the game's return, halt, the end of the key script, a limit, a signal).
 #include "platform/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -135,7 +136,10 @@ int run_program(int argc, char** argv, void (*game_main)()) {
     // A recorded session carries its seed, machine and start; the command line still wins.
     if (!o.seed && script.seed) o.seed = script.seed;
     if (script.skip_opening) o.skip_opening = true;
-    if (script.machine && o.machine == "default") {
+    // A recording's machine is the game's own; the settings file's is only a preference.
+    const bool machine_chosen =
+        o.machine != "default" && std::find(o.from_settings.begin(), o.from_settings.end(), "machine") == o.from_settings.end();
+    if (script.machine && !machine_chosen) {
       if (!machine::select_costs(*script.machine))
         return usage_error(o.input + ": unknown machine '" + *script.machine + "' (one of: " +
                            machine::cost_profile_names() + ")");

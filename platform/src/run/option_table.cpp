@@ -1,0 +1,201 @@
+// The option table: every option's name, value, sentence and check, the keys and the
+// exit statuses. Changing a line here changes --help, the man page and the README.
+#include "run/option_table.h"
+
+#include "clock/costs.h"
+
+namespace pc::machine {
+namespace {
+
+// Larger limits are surely typos, and keep nanosecond sums far from overflow.
+constexpr std::uint64_t kMaxMs = 1'000'000'000'000ULL;
+
+bool parse_number(const std::string& s, std::uint64_t max, std::uint64_t& value) {
+  if (s.empty() || s.size() > 20) return false;
+  std::uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    const auto d = static_cast<std::uint64_t>(c - '0');
+    if (v > (max - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  value = v;
+  return true;
+}
+
+bool fail(std::string& error, const std::string& what) {
+  error = what;
+  return false;
+}
+
+bool set_seed(const std::string& s, Options& o, std::string& error) {
+  std::uint64_t n = 0;
+  if (!parse_number(s, 0xffffffffULL, n)) return fail(error, "wants a number 0..4294967295, not '" + s + "'");
+  o.seed = static_cast<std::uint32_t>(n);
+  return true;
+}
+
+bool set_max_ms(const std::string& s, Options& o, std::string& error) {
+  std::uint64_t n = 0;
+  if (!parse_number(s, kMaxMs, n)) return fail(error, "wants a number of milliseconds, not '" + s + "'");
+  o.max_ms = n;
+  return true;
+}
+
+bool set_scale(const std::string& s, Options& o, std::string& error) {
+  std::uint64_t n = 0;
+  if (!parse_number(s, 16, n)) return fail(error, "wants a whole factor 1..16 (0: fit), not '" + s + "'");
+  o.scale = static_cast<int>(n);
+  return true;
+}
+
+bool set_volume(const std::string& s, Options& o, std::string& error) {
+  std::uint64_t n = 0;
+  if (!parse_number(s, 100, n)) return fail(error, "wants a number 0..100, not '" + s + "'");
+  o.volume = static_cast<int>(n);
+  return true;
+}
+
+bool set_scaling(const std::string& s, Options& o, std::string& error) {
+  if (s == "sharp") {
+    o.scaling = Scaling::sharp;
+  } else if (s == "integer") {
+    o.scaling = Scaling::integer;
+  } else if (s == "nearest") {
+    o.scaling = Scaling::nearest;
+  } else {
+    return fail(error, "wants sharp, integer or nearest, not '" + s + "'");
+  }
+  return true;
+}
+
+bool set_machine(const std::string& s, Options& o, std::string& error) {
+  if (!select_costs(s)) return fail(error, "is one of: " + cost_profile_names() + ", not '" + s + "'");
+  o.machine = s;
+  return true;
+}
+
+bool set_snap(const std::string& s, Options& o, std::string& error) {
+  const std::size_t colon = s.find(':');
+  if (colon == std::string::npos || colon + 1 == s.size()) return fail(error, "wants MS:FILE or end:FILE, not '" + s + "'");
+  SnapRequest r;
+  const std::string when = s.substr(0, colon);
+  r.file = s.substr(colon + 1);
+  std::uint64_t n = 0;
+  if (when == "end") {
+    r.at_end = true;
+  } else if (parse_number(when, kMaxMs, n)) {
+    r.time_ms = n;
+  } else {
+    return fail(error, "wants MS:FILE or end:FILE, not '" + s + "'");
+  }
+  o.snaps.push_back(r);
+  return true;
+}
+
+template <std::string Options::*field>
+bool set_text(const std::string& s, Options& o, std::string&) {
+  o.*field = s;
+  return true;
+}
+
+std::string machine_names() {
+  // "default, 486, slow, instant" read as a sentence: "default, 486, slow or instant".
+  std::string names = cost_profile_names();
+  if (const std::size_t last = names.rfind(", "); last != std::string::npos) names.replace(last, 2, " or ");
+  return names;
+}
+
+std::vector<OptionSpec> make_option_table() {
+  std::vector<OptionSpec> t;
+  auto flag = [&](const char* name, bool Options::*field, bool setting, std::string help) {
+    OptionSpec s;
+    s.name = name;
+    s.flag = field;
+    s.setting = setting;
+    s.help = std::move(help);
+    t.push_back(std::move(s));
+  };
+  auto value = [&](const char* name, const char* value_name,
+                   bool (*set)(const std::string&, Options&, std::string&), bool setting, std::string help) {
+    OptionSpec s;
+    s.name = name;
+    s.value = value_name;
+    s.set = set;
+    s.setting = setting;
+    s.help = std::move(help);
+    t.push_back(std::move(s));
+  };
+  flag("headless", &Options::headless, false,
+       "Run on the virtual clock, with no window and no sound device, as fast as the machine goes");
+  value("seed", "N", set_seed, false, "Seed the random generator with N (0 to 4294967295) instead of the time of day");
+  value("input", "FILE", set_text<&Options::input>, false,
+        "Take the keys from a key script; in a window too, for a scripted demo");
+  value("record", "FILE", set_text<&Options::record>, false,
+        "Write the keys typed, with their times, the seed, the machine and the start, as a key script that "
+        "--input replays as the same game, with no other option");
+  value("trace", "FILE", set_text<&Options::trace>, false,
+        "Write a trace of the run, one JSON object a line (screens, keys, every frame of a stage)");
+  flag("trace-tones", &Options::trace_tones, false, "Add every change of the speaker's tone to the trace");
+  flag("trace-text", &Options::trace_text, false,
+       "Add every text drawn on the graphics screen to the trace, with its place, colour, font and size");
+  value("snap", "MS:FILE", set_snap, false,
+        "With --headless: a PNG of the screen at virtual time MS, or at the end with end:FILE; repeatable");
+  t.back().repeatable = true;
+  value("wav", "FILE", set_text<&Options::wav>, false, "With --headless: the speaker's sound as a 48 kHz WAV file");
+  value("max-ms", "N", set_max_ms, false, "With --headless: stop after N virtual milliseconds, with exit status 3");
+  value("machine", "NAME", set_machine, true, "The modelled PC: " + machine_names());
+  value("scale", "N", set_scale, true,
+        "Make the window N times the picture's size, 1 to 16 (default 0: the largest whole factor that fits)");
+  value("scaling", "MODE", set_scaling, true,
+        "How the picture fills the window: sharp (the default: the largest 4:3 area, enlarged crisply), "
+        "integer (whole factors only, black borders) or nearest (plain pixel doubling to the largest 4:3 area)");
+  flag("fullscreen", &Options::fullscreen, true, "Start in full screen");
+  value("volume", "N", set_volume, true, "The sound's volume in the window, 0 to 100 (default 100)");
+  flag("mute", &Options::mute, true, "Play without sound");
+  flag("pause-when-inactive", &Options::pause_when_inactive, true,
+       "Pause the game while the window is not the active one");
+  flag("mute-when-inactive", &Options::mute_when_inactive, true, "Silence the sound while the window is not the active one");
+  value("config", "FILE", nullptr, false,
+        "Read the settings from FILE instead of $XDG_CONFIG_HOME/vantu6/vantu6.ini (~/.config/vantu6/vantu6.ini); "
+        "a headless run reads settings only from this option");
+  flag("skip-opening", &Options::skip_opening, false, "Start at the main menu (a test and demo aid)");
+  flag("help", nullptr, false, "Print the options, the keys and the exit statuses, and exit");
+  flag("version", nullptr, false, "Print the version and exit");
+  return t;
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& option_table() {
+  static const std::vector<OptionSpec> table = make_option_table();
+  return table;
+}
+
+const std::vector<KeyDoc>& key_table() {
+  static const std::vector<KeyDoc> table = {
+      {"opening (lock-on)", "Any key tries to lock on while the target is between the white lines"},
+      {"main menu", "Up and Down move the highlight, Enter chooses; Esc or q quits; x draws the menu afresh"},
+      {"stage", "4 moves left, 6 moves right, F or f fires, r reloads the launcher, q ends the stage"},
+      {"continue prompt", "y or Y plays again; any other key returns to the main menu"},
+      {"window", "Alt+Enter toggles full screen; Print Screen saves the picture as shown as vantu6-DATE-TIME.png in the pictures folder "
+                 "(XDG_PICTURES_DIR of ~/.config/user-dirs.dirs, else ~/Pictures) and names the file on standard "
+                 "error; the game never sees either key"},
+  };
+  return table;
+}
+
+const std::vector<ExitDoc>& exit_table() {
+  static const std::vector<ExitDoc> table = {
+      {"0", "a normal end: the game's own, the window closed, or a key script used up while the game waits for a key"},
+      {"1", "the halt after a graphics start-up error"},
+      {"2", "a usage error, a bad key script or a bad settings file (the message names the file and line)"},
+      {"3", "--max-ms stopped a headless run, or a headless run's key script can give no more keys and the game "
+            "has not waited for one in 600 virtual seconds"},
+      {"4", "an output (trace, snapshot, WAV file, recording) could not be written"},
+      {"128+N", "signal N ended the program (130 SIGINT, 143 SIGTERM, 129 SIGHUP), the terminal restored"},
+  };
+  return table;
+}
+
+}  // namespace pc::machine

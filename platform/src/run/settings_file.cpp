@@ -1,0 +1,91 @@
+// The settings file read through CLI11's INI reader, each line checked against the
+// option table so that a mistake names its file and line.
+#include "run/settings_file.h"
+
+#include <map>
+#include <sstream>
+
+#include "files/user_folders.h"
+#include "run/option_table.h"
+
+namespace pc::machine {
+namespace {
+
+const OptionSpec* find_option(const std::string& name) {
+  for (const OptionSpec& o : option_table())
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+std::string trimmed(const std::string& s) {
+  const std::size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  const std::size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+// What is wrong with one setting, or empty.
+std::string check_setting(const CLI::ConfigItem& item) {
+  if (!item.parents.empty()) return "'" + item.fullname() + "' is not a setting (the file has no sections)";
+  const OptionSpec* spec = find_option(item.name);
+  if (spec == nullptr) return "'" + item.name + "' is not a setting";
+  if (!spec->setting) return "'" + item.name + "' is for the command line only, not a setting";
+  if (item.inputs.size() != 1) return item.name + " wants one value";
+  const std::string& value = item.inputs.front();
+  if (spec->flag != nullptr) {
+    try {
+      CLI::detail::to_flag_value(value);
+    } catch (const std::exception&) {
+      return item.name + " wants true or false, not '" + value + "'";
+    }
+    return "";
+  }
+  Options scratch;
+  std::string error;
+  if (!spec->set(value, scratch, error)) return item.name + " " + error;
+  return "";
+}
+
+}  // namespace
+
+SettingsFile::SettingsFile(const CLI::App& app, std::string default_path)
+    : app_(app), default_path_(std::move(default_path)) {}
+
+std::vector<CLI::ConfigItem> SettingsFile::from_config(std::istream& input) const {
+  const CLI::Option* config = app_.get_config_ptr();
+  const bool given = config != nullptr && config->count() > 0;
+  // Tests and demos stay reproducible: a headless run reads only the file it is given.
+  if (!given && app_.count("--headless") > 0) return {};
+  const std::string file = given ? config->results().front() : default_path_;
+  file_read_ = file;
+
+  std::vector<CLI::ConfigItem> items;
+  std::map<std::string, int> line_of;
+  int line_no = 0;
+  for (std::string line; std::getline(input, line);) {
+    ++line_no;
+    const std::string where = file + ":" + std::to_string(line_no) + ": ";
+    const std::string text = trimmed(line);
+    if (text.empty() || text[0] == '#' || text[0] == ';') continue;
+    if (text[0] == '[') throw CLI::ConfigError(where + "the settings file has no sections, not '" + text + "'");
+    std::istringstream one(text);
+    std::vector<CLI::ConfigItem> found = CLI::ConfigINI::from_config(one);
+    // CLI11 skips lines too short to mean anything; here they are mistakes too.
+    if (found.empty()) throw CLI::ConfigError(where + "'" + text + "' is not a setting");
+    for (CLI::ConfigItem& item : found) {
+      if (const std::string error = check_setting(item); !error.empty()) throw CLI::ConfigError(where + error);
+      if (const auto [it, fresh] = line_of.emplace(item.name, line_no); !fresh)
+        throw CLI::ConfigError(where + item.name + " is set twice (first on line " + std::to_string(it->second) + ")");
+      if (app_.count("--" + item.name) == 0) applied_.insert(item.name);
+      items.push_back(std::move(item));
+    }
+  }
+  return items;
+}
+
+std::string default_settings_path() {
+  const std::string config = config_home();
+  return config.empty() ? "" : config + "/vantu6/vantu6.ini";
+}
+
+}  // namespace pc::machine

@@ -1,0 +1,156 @@
+// The settings file under the command line: its values take effect, the command line
+// overrides them, a bad line is a usage error naming the file and line, and a headless
+// run reads no settings file unless --config names one.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run/command_line.h"
+#include "run/settings_file.h"
+
+namespace pc::machine {
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vantu_settings_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    // The default file lives under this config home for the whole test.
+    ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+  }
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = dir_ + "/" + name;
+    EXPECT_EQ(std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str()), 0);
+    std::ofstream(path) << text;
+    return path;
+  }
+  CommandLine parse(std::vector<std::string> args, Options& o, std::string& text) {
+    args.insert(args.begin(), "vantu6");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return parse_command_line(static_cast<int>(argv.size()), argv.data(), o, text);
+  }
+  std::string dir_;
+};
+
+TEST_F(SettingsFileTest, TheDefaultFileIsTheXdgConfigOne) {
+  EXPECT_EQ(default_settings_path(), dir_ + "/vantu6/vantu6.ini");
+}
+
+TEST_F(SettingsFileTest, SettingsTakeEffectAndTheCommandLineOverridesThem) {
+  write("vantu6/vantu6.ini",
+        "# the player's choices\n"
+        "scaling = nearest\n"
+        "volume = 60\n"
+        "\n"
+        "; INI comments too\n"
+        "fullscreen = true\n"
+        "mute\n"
+        "machine = slow\n"
+        "pause-when-inactive = yes\n"
+        "scale = 2\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    Scaling scaling;
+    int volume;
+    bool fullscreen, mute, pause;
+    const char* machine;
+    int scale;
+  };
+  const Case cases[] = {
+      {"the file alone", {}, Scaling::nearest, 60, true, true, true, "slow", 2},
+      {"the command line's values win",
+       {"--scaling", "integer", "--volume", "100", "--machine", "486", "--scale", "3"},
+       Scaling::integer, 100, true, true, true, "486", 3},
+      {"a flag turned off on the command line", {"--fullscreen=false", "--mute=false"},
+       Scaling::nearest, 60, false, false, true, "slow", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Options o;
+    std::string text;
+    ASSERT_EQ(parse(c.args, o, text), CommandLine::run) << text;
+    EXPECT_EQ(o.scaling, c.scaling);
+    EXPECT_EQ(o.volume, c.volume);
+    EXPECT_EQ(o.fullscreen, c.fullscreen);
+    EXPECT_EQ(o.mute, c.mute);
+    EXPECT_EQ(o.pause_when_inactive, c.pause);
+    EXPECT_FALSE(o.mute_when_inactive);
+    EXPECT_EQ(o.machine, c.machine);
+    EXPECT_EQ(o.scale, c.scale);
+    EXPECT_EQ(o.settings_file, dir_ + "/vantu6/vantu6.ini");
+  }
+}
+
+TEST_F(SettingsFileTest, ABadLineIsAUsageErrorNamingTheFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* message;  // after "FILE:LINE: "
+    int line;
+  };
+  const Case cases[] = {
+      {"volume = 60\nvolume = 70\n", "volume is set twice (first on line 1)", 2},
+      {"# ok\nvolume = loud\n", "volume wants a number 0..100, not 'loud'", 2},
+      {"volume = 101\n", "volume wants a number 0..100, not '101'", 1},
+      {"scaling = blurry\n", "scaling wants sharp, integer or nearest, not 'blurry'", 1},
+      {"machine = pentium\n", "machine is one of: default, 486, slow, instant, not 'pentium'", 1},
+      {"mute = maybe\n", "mute wants true or false, not 'maybe'", 1},
+      {"colour = red\n", "'colour' is not a setting", 1},
+      {"wav = out.wav\n", "'wav' is for the command line only, not a setting", 1},
+      {"headless\n", "'headless' is for the command line only, not a setting", 1},
+      {"[window]\nscale = 2\n", "the settings file has no sections, not '[window]'", 1},
+      {"\n\nx\n", "'x' is not a setting", 3},
+      {"scale = 1 2\n", "scale wants one value", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string file = write("other.ini", c.text);
+    Options o;
+    std::string text;
+    EXPECT_EQ(parse({"--config", file}, o, text), CommandLine::usage_error);
+    EXPECT_EQ(text, file + ":" + std::to_string(c.line) + ": " + c.message);
+  }
+}
+
+TEST_F(SettingsFileTest, AHeadlessRunReadsOnlyTheFileItIsGiven) {
+  write("vantu6/vantu6.ini", "volume = loud\n");
+  const std::string given = write("given.ini", "volume = 30\n");
+  Options o;
+  std::string text;
+  EXPECT_EQ(parse({}, o, text), CommandLine::usage_error) << "a window run reads the default file";
+  EXPECT_EQ(text, dir_ + "/vantu6/vantu6.ini:1: volume wants a number 0..100, not 'loud'");
+
+  o = Options{};
+  ASSERT_EQ(parse({"--headless"}, o, text), CommandLine::run) << text;
+  EXPECT_EQ(o.volume, 100);
+  EXPECT_EQ(o.settings_file, "");
+
+  o = Options{};
+  ASSERT_EQ(parse({"--headless", "--config", given}, o, text), CommandLine::run) << text;
+  EXPECT_EQ(o.volume, 30);
+  EXPECT_EQ(o.settings_file, given);
+}
+
+TEST_F(SettingsFileTest, NoDefaultFileIsNoErrorButAMissingGivenOneIs) {
+  Options o;
+  std::string text;
+  ASSERT_EQ(parse({}, o, text), CommandLine::run) << text;
+  EXPECT_EQ(o.settings_file, "");
+  EXPECT_EQ(parse({"--config", dir_ + "/none.ini"}, o, text), CommandLine::usage_error);
+  EXPECT_NE(text.find(dir_ + "/none.ini"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace pc::machine
