@@ -161,6 +161,34 @@ TEST(TerminalText, ColoursAreSentOnlyWhenTheyChange) {
   for (const auto& [attr, expected] : sgr) EXPECT_EQ(sgr_for(static_cast<std::uint8_t>(attr)), expected) << attr;
 }
 
+TEST(TerminalText, TheScreensCopyIsItsRowsInColoursWithNoControlByte) {
+  TextScreen s;
+  EXPECT_EQ(text_screen_for_terminal(s), "");  // a blank screen leaves nothing
+  // Row 0: plain text with trailing blanks; row 1 empty; row 2: colours, blink and
+  // control bytes as glyphs; row 3: a blank on a blue background still shows.
+  for (const char c : std::string("plain  ")) s.put(static_cast<std::uint8_t>(c), 7);
+  s.put('\r', 7);
+  s.put('\n', 7);
+  s.put('\n', 7);
+  for (const std::uint8_t b : {std::uint8_t{'a'}, std::uint8_t{27}, std::uint8_t{1}}) s.put(b, 10);
+  s.put('X', 140);
+  s.put(0, 7);
+  s.put(9, 7);
+  s.put('\r', 7);
+  s.put('\n', 7);
+  s.put(' ', 0x10);
+  s.put('\r', 7);
+  s.put('\n', 7);
+  s.put('\n', 7);
+  EXPECT_EQ(s.used_rows(), 4);
+  const std::string copy = text_screen_for_terminal(s);
+  EXPECT_EQ(copy,
+            "plain\n"
+            "\n"
+            "\x1b[0;92ma\u2190\u263A\x1b[0;91;5mX\x1b[0m \u25CB\n"
+            "\x1b[0;30;44m \x1b[0m\n");
+}
+
 // Runs body with standard output on fd, then puts standard output back.
 template <typename Body>
 void with_stdout_on(int fd, Body body) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/text_picture.h"
+#include "console/text_presenter.h"
 #include "console/text_screen.h"
 
 namespace pc::machine {
@@ -120,6 +121,55 @@ TEST(TextPicture, BlinkPhasesFollowVirtualTimeAt70FramesASecond) {
     EXPECT_NE(blink_phase_at(next), blink_phase_at(t)) << t;
     EXPECT_EQ(blink_phase_at(next - 1), blink_phase_at(t)) << t;
   }
+}
+
+
+TEST(TextPresenter, SendsOnlyTheRowsThatChangedAndAlwaysEndsOnTheWholePicture) {
+  TextScreen s;
+  TextPresenter p;
+  PixelRows rows = p.update(s, 0);
+  EXPECT_EQ(rows.first, 0);
+  EXPECT_EQ(rows.last, kTextPictureHeight - 1);
+  EXPECT_FALSE(p.due(s, 0));
+  EXPECT_TRUE(p.update(s, kTextFrameNs).none());  // nothing turned, nothing to send
+
+  // A character on text row 3 (the cursor moves on with it): only that row's pixels.
+  for (int n = 0; n < 3; ++n) s.put('\n', 7);
+  p.update(s, kTextFrameNs);
+  s.put('H', 0x0F);
+  EXPECT_TRUE(p.due(s, kTextFrameNs));
+  rows = p.update(s, kTextFrameNs);
+  EXPECT_GE(rows.first, 3 * kTextCellHeight);
+  EXPECT_LE(rows.last, 4 * kTextCellHeight - 1);
+
+  // The cursor's blink alone: its two underline rows.
+  rows = p.update(s, 8 * kTextFrameNs);
+  EXPECT_EQ(rows.first, 3 * kTextCellHeight + kCursorFirstRow);
+  EXPECT_EQ(rows.last, 3 * kTextCellHeight + kCursorLastRow);
+
+  // Whatever happens, after each update the picture is the whole one at that moment.
+  s.put('\n', 7);
+  for (const char c : std::string("blinking X")) s.put(static_cast<std::uint8_t>(c), c == 'X' ? 0x8C : 0x07);
+  int sent = 0, looks = 0;
+  for (std::uint64_t t = 9 * kTextFrameNs; t < 80 * kTextFrameNs; t += kTextFrameNs / 3) {
+    if (t > 40 * kTextFrameNs && t < 41 * kTextFrameNs) s.put('!', 0x8E);  // more text in the middle
+    const bool due = p.due(s, t);
+    rows = p.update(s, t);
+    ++looks;
+    if (!due) {
+      EXPECT_TRUE(rows.none()) << t;
+    }
+    if (!rows.none()) ++sent;
+    ASSERT_EQ(std::vector<std::uint8_t>(p.indices(), p.indices() + kTextPictureWidth * kTextPictureHeight),
+              render(s, blink_phase_at(t)))
+        << "at " << t;
+  }
+  // The blink turns every 8 frames: about one look in 24 sends anything.
+  EXPECT_LT(sent, looks / 10);
+  EXPECT_GT(sent, 5);
+  p.reset();
+  rows = p.update(s, 0);
+  EXPECT_EQ(rows.last - rows.first + 1, kTextPictureHeight);
 }
 
 }  // namespace

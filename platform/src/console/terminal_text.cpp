@@ -13,6 +13,7 @@ std::string sgr_for(std::uint8_t attr) {
   static constexpr int kTerminalHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const int code = (colour < 8 ? 30 : 90) + kTerminalHue[colour & 7];
   std::string sgr = "\x1b[0;" + std::to_string(code);
+  if (const int bg = (attr >> 4) & 7; bg != 0) sgr += ";" + std::to_string(40 + kTerminalHue[bg]);
   if (blink) sgr += ";5";
   sgr += 'm';
   return sgr;
@@ -34,6 +35,50 @@ void append_utf8(char32_t c, std::string& out) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+namespace {
+
+// A byte as the glyph it shows, in UTF-8 (byte 0 as a blank).
+void append_glyph(std::uint8_t byte, std::string& out) {
+  if (byte >= 0x20 && byte < 0x7F) {
+    out += static_cast<char>(byte);
+    return;
+  }
+  const char32_t shown = cp437_to_unicode(byte);
+  append_utf8(shown == 0 ? U' ' : shown, out);
+}
+
+// A cell that shows nothing on a terminal: a blank glyph in the terminal's colours.
+bool blank_cell(const TextCell& c) {
+  return (c.byte == ' ' || c.byte == 0 || c.byte == 255) && (c.attr & 0x70) == 0;
+}
+
+}  // namespace
+
+std::string text_screen_for_terminal(const TextScreen& screen) {
+  std::string out;
+  int pen = kTerminalDefault;
+  for (int row = 0; row < screen.used_rows(); ++row) {
+    int end = TextScreen::kColumns;
+    while (end > 0 && blank_cell(screen.cell(row, end - 1))) --end;
+    for (int column = 0; column < end; ++column) {
+      const TextCell& cell = screen.cell(row, column);
+      const int wanted = cell.attr == 7 ? kTerminalDefault : cell.attr;
+      if (pen != wanted) {
+        out += sgr_for(cell.attr);
+        pen = wanted;
+      }
+      append_glyph(cell.byte, out);
+    }
+    // The colour ends with the row, so that the terminal's own line is plain.
+    if (pen != kTerminalDefault) {
+      out += "\x1b[0m";
+      pen = kTerminalDefault;
+    }
+    out += '\n';
+  }
+  return out;
 }
 
 void encode_for_terminal(std::uint8_t byte, std::uint8_t attr, const TextEffect& effect,
@@ -61,12 +106,7 @@ void encode_for_terminal(std::uint8_t byte, std::uint8_t attr, const TextEffect&
     out += sgr_for(attr);
     pen_attr = wanted;
   }
-  if (byte >= 0x20 && byte < 0x7F) {
-    out += static_cast<char>(byte);
-  } else {
-    const char32_t shown = cp437_to_unicode(byte);
-    append_utf8(shown == 0 ? U' ' : shown, out);  // byte 0 shows as a blank cell
-  }
+  append_glyph(byte, out);
   // The text screen went to the next row after its last column; say so, so
   // that a terminal wider than 80 columns wraps in the same place.
   if (effect.wrapped) out += "\r\n";

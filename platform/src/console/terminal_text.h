@@ -14,12 +14,19 @@ namespace pc::machine {
 // kTerminalDefault while the terminal's own colours are in force.
 constexpr int kTerminalDefault = -1;
 
-// The SGR sequence for a text attribute: the 16 colours as 30-37 and 90-97,
-// blink (bit 7) as 5. Plain light grey (7) is the terminal's own normal text.
+// The SGR sequence for a text attribute: the 16 colours as 30-37 and 90-97, the
+// background (bits 4-6) as 40-47 when not black, blink (bit 7) as 5. Plain light
+// grey on black (7) is the terminal's own normal text.
 std::string sgr_for(std::uint8_t attr);
 
 // Appends the UTF-8 form of a code point.
 void append_utf8(char32_t code_point, std::string& out);
+
+// The screen's rows down to the last one that shows anything, for a terminal:
+// each row's cells up to its last visible one, colours as SGR (background too),
+// every byte as its glyph (never a control byte), a new line after each row and
+// the terminal's own colours at the end. Empty for a blank screen.
+std::string text_screen_for_terminal(const TextScreen& screen);
 
 // Appends to out what makes a terminal follow `effect`, which `byte` drawn in
 // `attr` had on the text screen; pen_attr is the colour the terminal is in and

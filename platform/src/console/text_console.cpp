@@ -1,6 +1,6 @@
-// Text mode on the real terminal: the text screen model decides what every
-// byte does, and a terminal is sent what makes it show the same; a pipe or a
-// file gets the bytes as they are.
+// Text mode: the text screen model decides what every byte does; without a
+// window to show it, a terminal is sent what makes it show the same, and a pipe
+// or a file gets the bytes as they are.
 #include "console/text_console.h"
 
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "console/terminal_check.h"
 #include "console/terminal_text.h"
 #include "console/text_bell.h"
+#include "run/backend.h"
 #include "terminal/terminal.h"
 
 namespace pc::machine {
@@ -55,9 +56,17 @@ void put(std::uint8_t byte, std::uint8_t attr, int& pen, std::string& terminal_b
   if (effect.action == TextAction::bell) ring_bell();
 }
 
+// Whether the bytes also go to the program's streams: not when a window shows
+// the text screen.
+bool to_streams() {
+  Backend* b = current_backend();
+  return b == nullptr || b->text_to_streams();
+}
+
 }  // namespace
 
 void text_console_print(std::FILE* stream, const char* text, std::size_t length) {
+  const bool streams = to_streams();
   std::string out;
   int pen = current_pen();
   for (std::size_t n = 0; n < length; ++n) {
@@ -71,6 +80,7 @@ void text_console_print(std::FILE* stream, const char* text, std::size_t length)
       put(byte, g_screen.attr_at_cursor(), pen, out);
     }
   }
+  if (!streams) return;
   if (is_terminal(stream)) {
     commit_pen(pen, stream);
     write_out(stream, out);
@@ -80,9 +90,11 @@ void text_console_print(std::FILE* stream, const char* text, std::size_t length)
 }
 
 void text_console_put(std::uint8_t byte) {
+  const bool streams = to_streams();
   std::string out;
   int pen = current_pen();
   put(byte, static_cast<std::uint8_t>(g_attr), pen, out);
+  if (!streams) return;
   if (is_terminal(stdout)) {
     commit_pen(pen, stdout);
     write_out(stdout, out);
@@ -96,6 +108,12 @@ void text_console_set_colour(int newcolor) { g_attr = (g_attr & 0x70) | (newcolo
 int text_console_colour() { return g_attr; }
 
 const TextScreen& text_screen() { return g_screen; }
+
+void text_console_leave_on_terminal() {
+  if (!is_terminal(stdout)) return;
+  std::fflush(stdout);
+  write_out(stdout, text_screen_for_terminal(g_screen));
+}
 
 void text_console_reset() {
   g_screen = TextScreen{};

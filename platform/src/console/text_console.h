@@ -1,6 +1,7 @@
 // The console in text mode (before initgraph, after closegraph): standard
-// output and standard error, and cprintf's coloured text at the cursor, on the
-// terminal the program was started from, following the text screen model.
+// output and standard error, and cprintf's coloured text at the cursor, onto the
+// text screen; and, unless a window shows that screen, to the program's streams
+// (a terminal is sent what makes it show the same, a pipe or file the bytes).
 #pragma once
 
 #include <cstddef>
@@ -20,8 +21,11 @@ void text_console_put(std::uint8_t byte);
 void text_console_set_colour(int newcolor);
 int text_console_colour();
 
-// The model the text console has driven so far (for tests).
+// The machine's text screen, as text mode has written it so far.
 const TextScreen& text_screen();
+// A window run has ended: when standard output is a terminal, leave the text
+// screen's rows on it in their colours, as a DOS program's last screen stayed.
+void text_console_leave_on_terminal();
 // Back to a blank screen, cursor top left, colour light grey (for tests).
 void text_console_reset();
 

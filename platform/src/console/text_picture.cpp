@@ -50,7 +50,14 @@ void render_text_cell(const TextCell& cell, bool cursor_here, BlinkPhase phase, 
 }
 
 void render_text_picture(const TextScreen& screen, BlinkPhase phase, std::uint8_t* indices) {
-  for (int row = 0; row < TextScreen::kRows; ++row) {
+  render_text_rows(screen, phase, 0, TextScreen::kRows - 1, indices);
+}
+
+void render_text_rows(const TextScreen& screen, BlinkPhase phase, int first_row, int last_row,
+                      std::uint8_t* indices) {
+  if (first_row < 0) first_row = 0;
+  if (last_row > TextScreen::kRows - 1) last_row = TextScreen::kRows - 1;
+  for (int row = first_row; row <= last_row; ++row) {
     for (int column = 0; column < TextScreen::kColumns; ++column) {
       const bool cursor_here = row == screen.row() && column == screen.column();
       std::uint8_t* top_left =

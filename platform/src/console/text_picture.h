@@ -41,6 +41,11 @@ std::uint64_t next_blink_change_ns(std::uint64_t t_ns);
 // background, except for the line-drawing bytes 0xC0-0xDF, which repeat their
 // eighth column so that their lines join across cells.
 void render_text_picture(const TextScreen& screen, BlinkPhase phase, std::uint8_t* indices);
+// Only the text rows first_row..last_row (0..24) of that picture, into the same
+// whole-picture buffer: what a presenter redraws when the blink turned and only
+// the cursor's row and the rows with blinking characters can differ.
+void render_text_rows(const TextScreen& screen, BlinkPhase phase, int first_row, int last_row,
+                      std::uint8_t* indices);
 
 // One cell's 9 x 16 pixels into a picture of row length stride (for the renderer
 // and for tests that look at a single cell).

@@ -15,8 +15,12 @@ class Backend {
   virtual ~Backend() = default;
   // initgraph: make the screen visible. False with a reason when that cannot be done.
   virtual bool open_screen(std::string& reason) = 0;
-  // closegraph: back to text mode (the terminal).
+  // closegraph: back to text mode (the text screen).
   virtual void close_screen() = 0;
+  // Text mode is about to write: true when its bytes go to standard output and
+  // standard error as well as onto the text screen (headless, or no display to
+  // show the text screen on); false when only the text screen shows them.
+  virtual bool text_to_streams() { return true; }
   // Virtual time has reached the deadline the backend set (set_deadline_ns).
   virtual void on_deadline() = 0;
   // getch found the type-ahead buffer empty: return true once a key byte is queued,
