@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 
 #include "graphics/conics.h"
 
@@ -35,6 +36,25 @@ TEST(EllipseRowExtent, LargestXInsideForSmallAndHugeRadii) {
       }
     }
   }
+}
+
+TEST(EllipseRowExtent, TheKeptTableOfEachRadiiGivesTheSameExtents) {
+  auto check = [](int rx, int ry) {
+    const int* t = pc::machine::ellipse_row_table(rx, ry);
+    ASSERT_NE(t, nullptr) << rx << " " << ry;
+    for (int y = 0; y <= ry + 1; ++y)
+      ASSERT_EQ(t[y], pc::machine::ellipse_row_extent(rx, ry, y)) << "rx " << rx << " ry " << ry << " y " << y;
+  };
+  for (int rx = 0; rx <= 120; ++rx)
+    for (int ry = 0; ry <= 120; ++ry) check(rx, ry);
+  std::mt19937 rng(18);
+  std::uniform_int_distribution<int> radius(0, 4096);
+  for (int i = 0; i < 400; ++i) check(radius(rng), radius(rng));
+  for (int r : {4095, 4096}) check(r, 1), check(1, r), check(r, r);
+  // Radii taken again after others filled the slots still give their own table.
+  check(80, 40);
+  EXPECT_EQ(pc::machine::ellipse_row_table(4097, 10), nullptr);
+  EXPECT_EQ(pc::machine::ellipse_row_table(10, 4097), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "graphics/lines.h"
 
@@ -74,6 +75,55 @@ int ellipse_row_extent(int rx, int ry, int y) {
   return static_cast<int>(x);
 }
 
+namespace {
+
+// Radii up to this are kept as a table of row extents; larger ones (off-screen
+// saucers far beyond any the game draws) are worked out row by row.
+constexpr int kMaxTableRadius = 4096;
+
+// The row extents of one ellipse, rows 0..ry, and -1 for row ry + 1. The shapes the
+// game draws come back with the same radii frame after frame, and a filled ellipse's
+// fill and outline share them, so the last radii drawn are kept, one slot per hash.
+struct RowTable {
+  int rx = -1, ry = -1;
+  std::vector<int> rows;
+};
+
+constexpr int kRowTableSlots = 256;
+
+std::array<RowTable, kRowTableSlots>& row_tables() {
+  static std::array<RowTable, kRowTableSlots> t;
+  return t;
+}
+
+// Fills rows 0..ry + 1 walking down the ellipse: each row's extent is at most the
+// one above it, so x only ever decreases, and the whole table costs rx + ry steps of
+// the same inside test as ellipse_row_extent (64-bit: both radii are at most 4096).
+void fill_rows(RowTable& t, int rx, int ry) {
+  t.rx = rx;
+  t.ry = ry;
+  t.rows.resize(static_cast<std::size_t>(ry) + 2);
+  const std::int64_t a = (2 * static_cast<std::int64_t>(rx) + 1) * (2 * static_cast<std::int64_t>(rx) + 1);
+  const std::int64_t b = (2 * static_cast<std::int64_t>(ry) + 1) * (2 * static_cast<std::int64_t>(ry) + 1);
+  std::int64_t x = rx;
+  for (int y = 0; y <= ry; ++y) {
+    const std::int64_t rhs = a * (b - 4 * static_cast<std::int64_t>(y) * y);
+    while (x > 0 && 4 * x * x * b > rhs) --x;
+    t.rows[static_cast<std::size_t>(y)] = static_cast<int>(x);
+  }
+  t.rows[static_cast<std::size_t>(ry) + 1] = -1;
+}
+
+}  // namespace
+
+const int* ellipse_row_table(int rx, int ry) {
+  if (rx < 0 || ry < 0 || rx > kMaxTableRadius || ry > kMaxTableRadius) return nullptr;
+  const std::uint32_t h = (static_cast<std::uint32_t>(rx) * 2654435761u) ^ (static_cast<std::uint32_t>(ry) * 40503u);
+  RowTable& t = row_tables()[(h >> 8) % kRowTableSlots];
+  if (t.rx != rx || t.ry != ry) fill_rows(t, rx, ry);
+  return t.rows.data();
+}
+
 Sweep::Sweep(int start_deg, int end_deg, int rx, int ry) {
   const int s = mod360(start_deg);
   const int e = mod360(end_deg);
@@ -110,6 +160,8 @@ void Sweep::point_at(int deg, int rx, int ry, int& dx, int& dy) {
 
 void draw_conic_outline(Painter& p, int cx, int cy, int rx, int ry, const Sweep& sweep, int colour) {
   if (rx < 0 || ry < 0) return;
+  const int* table = ellipse_row_table(rx, ry);
+  auto extent = [&](int y) { return table ? table[y] : ellipse_row_extent(rx, ry, y); };
   // Only the rows y (0..ry) whose mirror images cy - y or cy + y are on the screen.
   const std::int64_t lo_a = static_cast<std::int64_t>(cy) - (kScreenHeight - 1);  // cy - y <= 479
   const std::int64_t hi_a = cy;                                                  // cy - y >= 0
@@ -126,21 +178,35 @@ void draw_conic_outline(Painter& p, int cx, int cy, int rx, int ry, const Sweep&
       if (sweep.contains(dx, dy)) p.pixel(cx + dx, static_cast<int>(py), colour);
     }
   };
+  // A whole outline draws each row's columns as runs, in both halves (the rows off
+  // the screen are skipped by the painter).
+  auto runs = [&](std::int64_t x0, std::int64_t x1, int y) {
+    if (x0 > x1) return;
+    const int sx0 = static_cast<int>(x0), sx1 = static_cast<int>(x1);
+    const std::int64_t below = static_cast<std::int64_t>(cy) + y, above = static_cast<std::int64_t>(cy) - y;
+    if (below < kScreenHeight) p.pixel_run(sx0, sx1, static_cast<int>(below), colour);
+    if (y != 0 && above >= 0) p.pixel_run(sx0, sx1, static_cast<int>(above), colour);
+  };
   for (int pass = 0; pass < 2; ++pass) {
     const std::int64_t lo = std::max<std::int64_t>(0, pass == 0 ? lo_a : std::max(lo_b, hi_a + 1));
     const std::int64_t hi = std::min<std::int64_t>(ry, pass == 0 ? hi_a : hi_b);
     // The second pass covers rows that only the lower half shows, so no row is drawn twice.
     for (std::int64_t y = lo; y <= hi; ++y) {
       const int yi = static_cast<int>(y);
-      const int x_to = ellipse_row_extent(rx, ry, yi);
-      int x_from = yi == ry ? 0 : ellipse_row_extent(rx, ry, yi + 1) + 1;
+      const int x_to = extent(yi);
+      int x_from = yi == ry ? 0 : extent(yi + 1) + 1;
       x_from = std::min(x_from, x_to);
       // Only the columns that put each mirror image on the screen.
       const std::int64_t r0 = std::max<std::int64_t>(x_from, -static_cast<std::int64_t>(cx));
       const std::int64_t r1 = std::min<std::int64_t>(x_to, kScreenWidth - 1 - static_cast<std::int64_t>(cx));
-      for (std::int64_t x = r0; x <= r1; ++x) plot(static_cast<int>(x), yi, 1);
       const std::int64_t l0 = std::max<std::int64_t>({x_from, static_cast<std::int64_t>(cx) - (kScreenWidth - 1), 1});
       const std::int64_t l1 = std::min<std::int64_t>(x_to, cx);
+      if (sweep.full()) {
+        runs(cx + r0, cx + r1, yi);
+        runs(cx - l1, cx - l0, yi);
+        continue;
+      }
+      for (std::int64_t x = r0; x <= r1; ++x) plot(static_cast<int>(x), yi, 1);
       for (std::int64_t x = l0; x <= l1; ++x) plot(static_cast<int>(x), yi, -1);
     }
   }
@@ -157,11 +223,12 @@ void draw_conic(Painter& p, int cx, int cy, int rx, int ry, int start_deg, int e
 
 void fill_conic(Painter& p, int cx, int cy, int rx, int ry, const Sweep& sweep, int colour) {
   if (rx < 0 || ry < 0) return;
+  const int* table = ellipse_row_table(rx, ry);
   const std::int64_t top = std::max<std::int64_t>(static_cast<std::int64_t>(cy) - ry, 0);
   const std::int64_t bottom = std::min<std::int64_t>(static_cast<std::int64_t>(cy) + ry, kScreenHeight - 1);
   for (std::int64_t row = top; row <= bottom; ++row) {
     const int dy = static_cast<int>(row - cy);
-    const int ext = ellipse_row_extent(rx, ry, std::abs(dy));
+    const int ext = table ? table[std::abs(dy)] : ellipse_row_extent(rx, ry, std::abs(dy));
     const std::int64_t x0 = std::max<std::int64_t>(static_cast<std::int64_t>(cx) - ext, 0);
     const std::int64_t x1 = std::min<std::int64_t>(static_cast<std::int64_t>(cx) + ext, kScreenWidth - 1);
     if (x0 > x1) continue;

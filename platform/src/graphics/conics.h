@@ -13,6 +13,10 @@ namespace pc::machine {
 // set of pixels whose centres lie within r + 1/2 of its centre.
 int ellipse_row_extent(int rx, int ry, int y);
 
+// The same extents for rows 0..ry of one ellipse, with -1 for row ry + 1, from a table
+// kept per radii; null for radii above 4096, whose rows are worked out one by one.
+const int* ellipse_row_table(int rx, int ry);
+
 // The part of the turn between two angles in degrees, counterclockwise from 3 o'clock
 // with y pointing up the screen; an end below the start runs on through 360.
 class Sweep {
