@@ -80,6 +80,16 @@ void AudioOut::fill(float* out, int n) {
     resyncs_.fetch_add(1, std::memory_order_relaxed);
   }
   synth_->render(out, static_cast<std::size_t>(n));
+  // The volume at the device's end of the synthesiser: the timeline and the
+  // synthesiser's state go on as always, so unmuting resumes the tone where it is.
+  const float gain = muted_.load(std::memory_order_relaxed) ? 0.0f : volume_gain_.load(std::memory_order_relaxed);
+  if (gain != 1.0f)
+    for (int i = 0; i < n; ++i) out[i] *= gain;
+}
+
+float AudioOut::volume_gain(int percent) {
+  const float v = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+  return v * v;
 }
 
 }  // namespace pc::machine

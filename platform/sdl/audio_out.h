@@ -36,6 +36,14 @@ class AudioOut {
   void close();
   bool is_open() const { return device_ != 0; }
 
+  // The player's volume, 0..100 (--volume), and a mute on top of it (the window
+  // inactive): both scale only what goes to the device, never the WAV of a headless run.
+  void set_volume(int percent) { volume_gain_.store(volume_gain(percent), std::memory_order_relaxed); }
+  void set_muted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
+  // The amplitude factor of a volume: its square, so that equal steps sound about
+  // equally large (60 is -9 dB, 30 is -21 dB, 10 is -40 dB).
+  static float volume_gain(int percent);
+
   // Diagnostics: callbacks run, buffers of silence while the stream waited for
   // virtual time, and jumps forward when it had fallen behind.
   std::uint64_t callbacks() const { return callbacks_.load(); }
@@ -50,6 +58,8 @@ class AudioOut {
   std::unique_ptr<SpeakerSynth> synth_;
   SDL_AudioDeviceID device_ = 0;
   bool audio_started_ = false;
+  std::atomic<float> volume_gain_{1.0f};
+  std::atomic<bool> muted_{false};
   std::atomic<std::uint64_t> callbacks_{0};
   std::atomic<std::uint64_t> waits_{0};
   std::atomic<std::uint64_t> resyncs_{0};

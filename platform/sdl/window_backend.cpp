@@ -59,6 +59,7 @@ class WindowBackend final : public Backend {
     // is the only message.
     if (!options_.mute && !audio_.is_open()) {
       std::string warning;
+      audio_.set_volume(options_.volume);
       if (!audio_.open(warning)) std::fprintf(stderr, "vantu6: %s; playing without sound\n", warning.c_str());
     }
     watch_display_loss(video_.window());
