@@ -134,6 +134,25 @@ TEST_F(ConsoleGraphics, ScrollBlanksTheBottomRowAndTextOnItRisesWithIt) {
   EXPECT_EQ(screen().at(639, kScreenHeight - 17), 9);
 }
 
+TEST_F(ConsoleGraphics, ARunOfLineFeedsMovesThePictureAsManyTimesAndEachIsSeenAndCharged) {
+  for (int n = 0; n < 29; ++n) pc::printf("\n");
+  draw_mark(200, 300);
+  const std::uint64_t version = screen().version;
+  const double before_ms = now_ms();
+  pc::printf("\n");
+  pc::printf("\n\n");
+  // Three scrolls: three changes of the picture and three scrolls' time, the mark 48
+  // rows up, and a drawing made now lands on the moved picture.
+  EXPECT_EQ(screen().version, version + 3);
+  EXPECT_NEAR(now_ms() - before_ms, 3 * costs().scroll_screen_us / 1000.0, 0.002);
+  EXPECT_EQ(picture(200, 251, 1, 5, 12), ".\n#\n#\n#\n.\n");
+  draw_mark(100, 400);
+  pc::printf("\n");
+  EXPECT_EQ(picture(100, 383, 1, 5, 12), ".\n#\n#\n#\n.\n");
+  EXPECT_EQ(picture(200, 235, 1, 5, 12), ".\n#\n#\n#\n.\n");
+  for (int y = kScreenHeight - 16; y < kScreenHeight; ++y) ASSERT_EQ(screen().at(100, y), 0);
+}
+
 TEST_F(ConsoleGraphics, EightyNewlinesScrollEveryPictureAway) {
   for (int y = 0; y < kScreenHeight; y += 5) draw_mark(320, y);
   for (int n = 0; n < 80; ++n) pc::printf("\n");

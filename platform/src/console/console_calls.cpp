@@ -45,7 +45,7 @@ void trace_text(const char* ev, const std::string& text) {
 // Standard output or standard error: in graphics mode both are the console on
 // the picture, as on the PC, where they share the one screen.
 int console_output(std::FILE* stream, const std::string& text) {
-  if (machine::screen().graphics_mode) {
+  if (machine::graphics_mode_on()) {
     trace_text("console", text);
     machine::console_draw(text.data(), text.size());
   } else {

@@ -32,12 +32,11 @@ void draw_cell(std::uint8_t byte) {
   s.changed();
 }
 
+// The picture moves up one row of cells. The move itself is left to the next look at
+// the screen (screen()), so the stage start's run of line feeds moves it once; the
+// picture's version and the virtual clock see each scroll as it happens.
 void scroll_up() {
-  Screen& s = screen();
-  const auto row_bytes = static_cast<std::ptrdiff_t>(kScreenWidth) * kConsoleCellHeight;
-  std::copy(s.pixels.begin() + row_bytes, s.pixels.end(), s.pixels.begin());
-  std::fill(s.pixels.end() - row_bytes, s.pixels.end(), static_cast<std::uint8_t>(kConsoleBackground));
-  s.changed();
+  scroll_screen_up(kConsoleCellHeight, static_cast<std::uint8_t>(kConsoleBackground));
   spend_us(costs().scroll_screen_us);
 }
 

@@ -1,11 +1,41 @@
 // The screen's storage, palette and drawing state.
 #include "graphics/screen.h"
 
-namespace pc::machine {
+#include <algorithm>
+#include <cstring>
 
-Screen& screen() {
+namespace pc::machine {
+namespace {
+
+void apply_scroll(Screen& s) {
+  const std::size_t rows = static_cast<std::size_t>(std::min(s.pending_scroll_rows, kScreenHeight));
+  const std::size_t moved = (static_cast<std::size_t>(kScreenHeight) - rows) * kScreenWidth;
+  std::memmove(s.pixels.data(), s.pixels.data() + rows * kScreenWidth, moved);
+  std::fill(s.pixels.begin() + static_cast<std::ptrdiff_t>(moved), s.pixels.end(), s.scroll_fill);
+  s.pending_scroll_rows = 0;
+}
+
+Screen& the_screen() {
   static Screen s;
   return s;
+}
+
+}  // namespace
+
+Screen& screen() {
+  Screen& s = the_screen();
+  if (s.pending_scroll_rows > 0) apply_scroll(s);
+  return s;
+}
+
+bool graphics_mode_on() { return the_screen().graphics_mode; }
+
+void scroll_screen_up(int rows, std::uint8_t fill) {
+  Screen& s = the_screen();
+  if (s.pending_scroll_rows > 0 && s.scroll_fill != fill) apply_scroll(s);
+  s.pending_scroll_rows = std::min(s.pending_scroll_rows + rows, kScreenHeight);
+  s.scroll_fill = fill;
+  s.changed();
 }
 
 DrawState& draw_state() {

@@ -15,13 +15,24 @@ struct Screen {
   int bkcolor = 0;             // palette colour that index 0 shows (setbkcolor)
   bool graphics_mode = false;  // between initgraph and closegraph
   std::uint64_t version = 0;   // bumped on every visible change, for presenters
+  // Pixel rows the picture has been scrolled up by and not yet moved (scroll_screen_up).
+  int pending_scroll_rows = 0;
+  std::uint8_t scroll_fill = 0;
 
   std::uint8_t at(int x, int y) const { return pixels[y * kScreenWidth + x]; }
   void set(int x, int y, int colour) { pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15); }
   void changed() { ++version; }
 };
 
+// The screen, with any pending console scroll applied to its pixels.
 Screen& screen();
+
+// Scrolls the picture up by rows pixel rows, the rows coming in at the bottom in fill;
+// the pixels move at the next screen(), once for a run of scrolls.
+void scroll_screen_up(int rows, std::uint8_t fill);
+
+// Whether the graphics mode is on, without touching the pixels (each console write asks).
+bool graphics_mode_on();
 
 // The 16 standard colours as 0xRRGGBB.
 std::uint32_t palette_rgb(int colour);
