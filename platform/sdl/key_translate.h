@@ -1,26 +1,15 @@
-// Window keyboard events turned into the PC keyboard's key bytes: what the game
-// would have found in the type-ahead buffer had the same key been typed on the PC.
+// Window keyboard events turned into the PC keyboard's key bytes, through the
+// translation table the page shares (keyboard/key_translate.h): SDL's key codes are
+// named as HostKey, SDL's text-input events are the typed text.
 #pragma once
 
 #include <SDL.h>
 
-#include <cstdint>
-#include <vector>
+#include "keyboard/key_translate.h"
 
 namespace pc::machine {
 
-// One key for the type-ahead buffer: ascii 0 marks an extended key (0, then scan).
-struct PcKey {
-  std::uint8_t ascii;
-  std::uint8_t scan;
-  bool operator==(const PcKey&) const = default;
-};
-
-struct KeyResult {
-  std::vector<PcKey> keys;        // in the order they were typed
-  bool toggle_fullscreen = false; // Alt+Enter: the window's own shortcut, never the game's
-  bool screenshot = false;        // Print Screen: save the picture (the PC's buffer gets nothing)
-};
+using PcKey = TypedKey;
 
 // Characters come from text-input events (so the layout and Shift decide them, F and
 // f differ); keys that type no text (Enter, Esc, arrows, F-keys, Alt combinations)
@@ -34,7 +23,7 @@ class KeyTranslator {
   bool alt_held_ = false;  // Alt in the modifiers of the latest key event
 };
 
-// The PC scan code that Alt gives with a letter, digit, '-' or '='; 0 when none.
-std::uint8_t alt_scan_code(char c);
+// The key a window key code stands for.
+KeyDown key_down_of(const SDL_Keysym& keysym, bool repeat);
 
 }  // namespace pc::machine
