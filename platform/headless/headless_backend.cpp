@@ -12,6 +12,7 @@
 #include "run/run_control.h"
 #include "script/script_player.h"
 #include "run/snapshot.h"
+#include "speaker/timeline.h"
 #include "speaker/wav.h"
 #include "clock/vclock.h"
 
@@ -45,6 +46,8 @@ class HeadlessBackend final : public Backend {
  public:
   explicit HeadlessBackend(const Options& options)
       : player_(loaded_key_script()), wav_(options.wav) {
+    // Only the WAV file reads the speaker's changes in a headless run.
+    speaker_timeline().set_listening(!wav_.empty());
     for (const SnapRequest& s : options.snaps) {
       if (s.at_end) {
         end_snaps_.push_back(s.file);

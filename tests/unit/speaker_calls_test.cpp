@@ -133,5 +133,28 @@ TEST_F(SpeakerCalls, TimelineKeepsTimeInOrderAndDiscardsOnlyWhenAsked) {
   EXPECT_EQ(out[0].divisor, 18);
 }
 
+TEST_F(SpeakerCalls, WithNobodyListeningTheCallsStoreNothingButKeepTheirStateAndTime) {
+  SpeakerTimeline& t = speaker_timeline();
+  t.set_listening(false);
+  const double before_ms = now_ms();
+  pc::sound(440);
+  EXPECT_TRUE(speaker_state().gate_on);
+  EXPECT_EQ(speaker_state().hz, 440u);
+  pc::nosound();
+  EXPECT_FALSE(speaker_state().gate_on);
+  EXPECT_NEAR(now_ms() - before_ms, (costs().sound_call_us + costs().nosound_call_us) / 1000.0, 1e-6);
+  EXPECT_EQ(t.end_index(), 0u);
+  EXPECT_TRUE(events().empty());
+  // Listening again, the timeline takes the calls from then on.
+  t.set_listening(true);
+  pc::sound(1000);
+  ASSERT_EQ(events().size(), 1u);
+  EXPECT_EQ(events()[0].divisor, timer_divisor(1000));
+  // A fresh run listens.
+  t.set_listening(false);
+  reset_speaker();
+  EXPECT_TRUE(t.listening());
+}
+
 }  // namespace
 }  // namespace pc::machine

@@ -11,14 +11,17 @@ SpeakerTimeline::~SpeakerTimeline() = default;
 
 void SpeakerTimeline::append(const SpeakerEvent& event) {
   SpeakerEvent e = event;
+  // Nobody reads: nothing is stored, and no lock is needed (only the game thread
+  // appends and sets listening).
+  if (!listening_.load(std::memory_order_relaxed)) return;
   // Allocate outside the lock: the reader never waits on the allocator.
   std::unique_ptr<Chunk> fresh;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (e.t_ns < last_t_ns_) e.t_ns = last_t_ns_;
     if (end_ % kChunkEvents != 0 || end_ / kChunkEvents < first_chunk_ + chunks_.size()) {
-      if (e.t_ns < last_t_ns_) e.t_ns = last_t_ns_;
       last_t_ns_ = e.t_ns;
-      chunks_[end_ / kChunkEvents - first_chunk_]->events[end_ % kChunkEvents] = e;
+      chunks_[end_ / kChunkEvents - first_chunk_]->events.push_back(e);
       ++end_;
       return;
     }
@@ -27,7 +30,7 @@ void SpeakerTimeline::append(const SpeakerEvent& event) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (e.t_ns < last_t_ns_) e.t_ns = last_t_ns_;
   last_t_ns_ = e.t_ns;
-  fresh->events[0] = e;
+  fresh->events.push_back(e);
   chunks_.push_back(std::move(fresh));
   ++end_;
 }
@@ -57,7 +60,7 @@ std::uint64_t SpeakerTimeline::copy(std::uint64_t first, std::size_t max_count,
     const std::size_t from = i % kChunkEvents;
     const std::size_t n = static_cast<std::size_t>(
         std::min<std::uint64_t>(kChunkEvents - from, first + count - i));
-    out.insert(out.end(), c.events + from, c.events + from + n);
+    out.insert(out.end(), c.events.data() + from, c.events.data() + from + n);
     i += n;
   }
   return first;
@@ -93,12 +96,17 @@ void SpeakerTimeline::discard_before(std::uint64_t index) {
   // `freed` is released here, outside the lock.
 }
 
+void SpeakerTimeline::set_listening(bool listening) { listening_.store(listening, std::memory_order_relaxed); }
+
+bool SpeakerTimeline::listening() const { return listening_.load(std::memory_order_relaxed); }
+
 void SpeakerTimeline::clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   chunks_.clear();
   first_chunk_ = 0;
   end_ = 0;
   last_t_ns_ = 0;
+  listening_ = true;
 }
 
 SpeakerTimeline& speaker_timeline() {

@@ -9,8 +9,11 @@
 // Memory: a headless run keeps every event, because the WAV writer renders the
 // whole run at the end. A window session turns keep_all off and lets its
 // real-time reader discard what it has consumed, so a long session stays bounded.
+// A run with no reader at all (headless without a WAV file) turns listening off:
+// the events are then not stored at all.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,13 +58,20 @@ class SpeakerTimeline {
   // does nothing while keep_all is on.
   void discard_before(std::uint64_t index);
 
-  // Forgets everything (tests; a fresh run). Not to be called while a reader runs.
+  // Whether events are stored (default on). Off: append drops them. Game thread.
+  void set_listening(bool listening);
+  bool listening() const;
+
+  // Forgets everything and listens again (tests; a fresh run). Not to be called while a reader runs.
   void clear();
 
  private:
   static constexpr std::size_t kChunkEvents = 16384;
+  // Room for kChunkEvents events, filled in order; reserved up front, so a reader's
+  // copy never sees it move, and left untouched until written.
   struct Chunk {
-    SpeakerEvent events[kChunkEvents];
+    Chunk() { events.reserve(kChunkEvents); }
+    std::vector<SpeakerEvent> events;
   };
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<Chunk>> chunks_;  // chunks_[0] holds index first_chunk_ * kChunkEvents
@@ -69,6 +79,7 @@ class SpeakerTimeline {
   std::uint64_t end_ = 0;
   std::uint64_t last_t_ns_ = 0;
   bool keep_all_ = true;
+  std::atomic<bool> listening_{true};
 };
 
 // The machine's one speaker timeline.
