@@ -29,6 +29,7 @@
 #include "clock/vclock.h"
 #include "window_stats.h"
 #include "window_video.h"
+#include "x_errors.h"
 
 namespace pc::machine {
 namespace {
@@ -175,8 +176,9 @@ class WindowBackend final : public Backend {
     if (!video_.is_open()) return;
     SDL_Event event;
     while (video_.is_open() && SDL_PollEvent(&event) != 0) handle_event(event);
-    // The window was killed under the game or the display went away: as closing it.
-    if (display_lost()) throw RunEnded{0};
+    // The window was killed or destroyed under the game, or the display went away: as
+    // closing it.
+    if (display_lost() || window_destroyed_under_us()) throw RunEnded{0};
   }
 
   void handle_event(const SDL_Event& event) {
@@ -204,6 +206,7 @@ class WindowBackend final : public Backend {
         keys_.translate(event);
         return;
       case SDL_SYSWMEVENT:
+        note_window_event(event);
         if (const auto t = key_arrival_ms(event)) key_arrived_ms_ = t;
         return;
       default:

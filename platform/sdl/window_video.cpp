@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "quiet_stderr.h"
+#include "x_errors.h"
 #include "graphics/screen.h"
 
 namespace pc::machine {
@@ -57,6 +58,7 @@ bool WindowVideo::make_window(Uint32 renderer_flags, std::string& reason) {
     close();
     return false;
   }
+  watch_window_errors(window_);
   // No vsync: the pacer decides when a frame is shown, by virtual time.
   renderer_ = SDL_CreateRenderer(window_, -1, renderer_flags);
   if (renderer_ == nullptr && renderer_flags == 0) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -75,6 +77,7 @@ WindowVideo::~WindowVideo() { close(); }
 bool WindowVideo::open(const VideoSettings& settings, std::string& reason) {
   if (window_ != nullptr) return true;
   int started = 0;
+  prepare_window_errors();
   {
     QuietStderr quiet;
     started = SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -108,6 +111,7 @@ bool WindowVideo::open(const VideoSettings& settings, std::string& reason) {
   // user chose a renderer by name.
   if (drawn_by_cpu(renderer_) && !user_chose_renderer()) {
     SDL_DestroyRenderer(renderer_);
+    window_leaving(window_);
     SDL_DestroyWindow(window_);
     renderer_ = nullptr;
     window_ = nullptr;
@@ -141,7 +145,10 @@ bool WindowVideo::open(const VideoSettings& settings, std::string& reason) {
 void WindowVideo::close() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ != nullptr) {
+    window_leaving(window_);
+    SDL_DestroyWindow(window_);
+  }
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;

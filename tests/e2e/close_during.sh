@@ -4,7 +4,8 @@
 # trace and recording whole.
 #   close_during DEMO PATTERN HOW WHAT AFTER_S LATE
 # DEMO: the demo's name; PATTERN: a grep pattern of the trace line that marks the
-# moment; HOW: wm (the close button) or kill (xdotool windowkill); WHAT: for messages;
+# moment; HOW: wm (the close button), kill (xdotool windowkill) or destroy (xdotool
+# windowclose: another client destroys the window); WHAT: for messages;
 # AFTER_S: seconds to wait after the mark, to be well inside the moment; LATE: a grep
 # pattern of the trace line that would show the moment was over when the window closed.
 # Source lib.sh first.
@@ -36,6 +37,7 @@ close_during() {
   case "$how" in
     wm) python3 "$SRC/tests/e2e/wm_close.py" "$win" || fail "could not ask the window to close" ;;
     kill) xdotool windowkill "$win" 2>/dev/null || fail "xdotool windowkill failed" ;;
+    destroy) xdotool windowclose "$win" 2>/dev/null || fail "xdotool windowclose failed" ;;
   esac
   wait_game_end 3
   local status=$GAME_STATUS
@@ -46,9 +48,11 @@ close_during() {
     # display connection gone), which must end the program as promptly and cleanly.
     wm) [ "$status" = 0 ] || fail "closing the window during $what ended the program with $status (want 0): $(cat "$E2E_TMP/game.err")" ;;
     kill) [ "$status" = 0 ] || fail "killing the window during $what ended the program with $status (want 0): $(cat "$E2E_TMP/game.err")" ;;
+    destroy) [ "$status" = 0 ] || fail "destroying the window during $what ended the program with $status (want 0): $(cat "$E2E_TMP/game.err")" ;;
   esac
   [ "$took_ms" -lt 1500 ] || fail "the program took $took_ms ms to end after the window closed"
   grep -q "internal error" "$E2E_TMP/game.err" && fail "internal error: $(cat "$E2E_TMP/game.err")"
+  grep -q "X Error" "$E2E_TMP/game.err" && fail "an X error reached the user: $(cat "$E2E_TMP/game.err")"
   grep -q -- "$late" trace.jsonl && fail "the window closed too late: $what was over"
   # The trace was closed whole, and the speaker's last word is silence.
   [ "$(tail -c 1 trace.jsonl)" = "" ] || fail "the trace's last line is torn"

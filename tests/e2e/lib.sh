@@ -74,6 +74,16 @@ find_window() {
   return 1
 }
 
+# Waits up to $2 seconds for the command $1 to succeed (a state to be reached).
+wait_until() {
+  local cond=$1 limit=$2 i
+  for i in $(seq 1 $((limit * 10))); do
+    eval "$cond" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # The window's picture as a PNG.
 shot() {
   import -window "$1" "PNG24:$2" 2>/dev/null

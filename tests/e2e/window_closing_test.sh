@@ -7,14 +7,14 @@ set -u
 BIN=$1
 SRC=$2
 . "$SRC/tests/e2e/lib.sh"
-need_tools Xvfb xdotool
+need_tools Xvfb xdotool import compare
 
 cd "$E2E_TMP"
 cp "$SRC/aboutond.txt" . || fail "the project's aboutond.txt is missing"
 printf 'ab' >terminal-keys
 
 # The same keys headless: what text mode writes, and how long the closing takes.
-printf 'wait Esc\n' >keys.txt
+printf 'wait snap:menu.png\nwait Esc\n' >keys.txt
 timeout 60 "$BIN" --headless --skip-opening --input keys.txt --trace trace.jsonl >headless.out 2>headless.err <terminal-keys
 status=$?
 [ $status = 0 ] || fail "the headless reference run ended with $status: $(cat headless.err)"
@@ -27,7 +27,7 @@ closing_ms=$(awk -v a="$from_ms" -v b="$to_ms" 'BEGIN { printf "%d", b - a }')
 start_xvfb
 GAME_STDIN=terminal-keys start_game --skip-opening --scale 1 --mute
 win=$(find_window 15) || fail "no window appeared: $(cat game.err)"
-sleep 0.5
+wait_for_picture "$win" menu.png 20 || fail "the window never showed the menu"
 type_keys "$win" Escape
 started=$(date +%s%N)
 gone=

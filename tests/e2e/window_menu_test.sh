@@ -32,6 +32,8 @@ geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 
 wait_for_picture "$win" menu.png 20 || fail "the window never showed the menu as the headless run drew it"
 # Alt+Enter is the window's own (full screen): the menu must not see an Enter.
+# (With no window manager under Xvfb the window keeps its size: nothing to wait for but
+# the picture below.)
 type_keys "$win" alt+Return
 sleep 0.5
 type_keys "$win" alt+Return

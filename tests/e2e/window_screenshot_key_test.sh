@@ -36,7 +36,7 @@ saved=$(ls "$folder"/vantu6-*.png 2>/dev/null | head -n 1)
 grep -qF "screenshot saved to $saved" game.err || fail "no notice naming $saved: $(cat game.err)"
 
 type_keys "$win" Print
-sleep 0.5
+wait_until '[ "$(ls "$folder"/vantu6-*.png | wc -l)" -ge 2 ]' 10
 count=$(ls "$folder"/vantu6-*.png | wc -l)
 [ "$count" = 2 ] || fail "two presses made $count pictures"
 type_keys "$win" Down

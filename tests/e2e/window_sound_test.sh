@@ -16,7 +16,8 @@ start_xvfb
 # The lock-on glide begins a few seconds into the opening; let it tick for a while.
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" start_game --scale 1 --seed 5
 win=$(find_window 15) || fail "no window appeared: $(cat game.err)"
-sleep 9
+# Until the tick is in what the device was given (about 9 s in), however slow the machine.
+wait_until 'python3 "$SRC/tests/e2e/tone_check.py" audio.raw 48000 3005.5 >/dev/null 2>&1 || ! kill -0 "$GAME_PID" 2>/dev/null' 40
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the opening: $(cat game.err)"
 kill -INT "$GAME_PID"
 wait_game_end 5
@@ -28,7 +29,7 @@ python3 "$SRC/tests/e2e/tone_check.py" audio.raw 48000 3005.5 || fail "the lock-
 # No sound device: one warning line, and the game goes on silent.
 SDL_AUDIODRIVER=no-such-driver start_game --scale 1
 win=$(find_window 15) || fail "without sound the window did not appear: $(cat game.err)"
-sleep 1
+wait_until 'grep -q "without sound" game.err' 10
 kill -0 "$GAME_PID" 2>/dev/null || fail "without sound the game did not go on: $(cat game.err)"
 kill -TERM "$GAME_PID"
 wait_game_end 5
