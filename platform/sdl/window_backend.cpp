@@ -13,6 +13,7 @@
 #include "audio_out.h"
 #include "run/backend.h"
 #include "display_loss.h"
+#include "gamepad.h"
 #include "key_arrival.h"
 #include "keyboard/key_queue.h"
 #include "key_translate.h"
@@ -65,6 +66,8 @@ class WindowBackend final : public Backend {
     }
     watch_display_loss(video_.window());
     if (stats_.on()) watch_key_arrivals();
+    // Without game controller support the keyboard still plays.
+    pad_.start();
     // Opening a window takes wall time the modelled PC did not spend.
     pacer_.anchor(Pacer::Clock::now(), now_ns());
     schedule();
@@ -96,6 +99,7 @@ class WindowBackend final : public Backend {
     pace_to(v);
     // Keys typed while the wall clock caught up are the game's as it goes on.
     if (!waiting_) pump_events();
+    offer_pad_repeats();
     // A scripted demo (--input) types its keys at their times, the player's keys too.
     script_.fire_due(v, snap_in_window);
     schedule();
@@ -116,7 +120,7 @@ class WindowBackend final : public Backend {
     while (!key_waiting()) {
       check_stop();
       const auto now = Pacer::Clock::now();
-      const auto until = pacer_.wall_for(deadline_ns());
+      const auto until = pacer_.wall_for(std::min(deadline_ns(), pad_.next_repeat_ns()));
       const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
       const int timeout_ms = static_cast<int>(std::clamp<long long>(left_ms, 1, 100));
       SDL_Event event;
@@ -126,6 +130,7 @@ class WindowBackend final : public Backend {
       follow_wall();
       if (got) handle_event(event);
       pump_events();
+      offer_pad_repeats();
       if (!key_waiting() && script_.fire_wait(now_ns(), snap_in_window)) break;
     }
     return true;
@@ -205,6 +210,13 @@ class WindowBackend final : public Backend {
       case SDL_KEYUP:
         keys_.translate(event);
         return;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        for (const PcKey& k : pad_.handle(event, now_ns())) offer_key(k.ascii, k.scan);
+        return;
       case SDL_SYSWMEVENT:
         note_window_event(event);
         if (const auto t = key_arrival_ms(event)) key_arrived_ms_ = t;
@@ -212,6 +224,11 @@ class WindowBackend final : public Backend {
       default:
         return;
     }
+  }
+
+  // A held direction of the gamepad types on, as a held key does.
+  void offer_pad_repeats() {
+    for (const PcKey& k : pad_.repeats_due(now_ns())) offer_key(k.ascii, k.scan);
   }
 
   void offer_key(std::uint8_t ascii, std::uint8_t scan) {
@@ -252,6 +269,7 @@ class WindowBackend final : public Backend {
     // The speaker off, as a program leaving the machine must: the PC would sound on.
     if (speaker_state().gate_on) pc::nosound();
     audio_.close();
+    pad_.stop();
     if (display_lost()) video_.abandon();
     video_.close();
     stats_.write(",\"reanchors\":" + std::to_string(pacer_.reanchor_count()) +
@@ -268,6 +286,7 @@ class WindowBackend final : public Backend {
   AudioOut audio_;
   WindowVideo video_;
   KeyTranslator keys_;
+  GamepadKeys pad_;
   WindowStats stats_;
   ScriptPlayer script_;
   std::optional<std::uint32_t> key_arrived_ms_;  // the press behind the next key (measuring)
