@@ -11,13 +11,14 @@
 #include "console/text_screen.h"
 #include "graphics/screen.h"
 #include "clock/vclock.h"
+#include "machine/machine.h"
 
 namespace {
 
 using namespace pc::machine;
 
 void BM_ConsoleScrollLineFeed(benchmark::State& state) {
-  reset_clock();
+  ScopedMachine fresh;
   screen().graphics_mode = true;
   console_reset_cursor();
   const std::string to_bottom(kConsoleRows - 1, '\n');
@@ -31,7 +32,7 @@ void BM_ConsoleScrollLineFeed(benchmark::State& state) {
 BENCHMARK(BM_ConsoleScrollLineFeed);
 
 void BM_ConsoleTextRow(benchmark::State& state) {
-  reset_clock();
+  ScopedMachine fresh;
   screen().graphics_mode = true;
   const std::string row(kConsoleColumns, 'x');
   for (auto _ : state) {

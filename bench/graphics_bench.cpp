@@ -5,20 +5,20 @@
 #include "clock/costs.h"
 #include "platform/graphics.h"
 #include "clock/vclock.h"
+#include "machine/machine.h"
 
 namespace {
 
 using namespace pc;
 
 void enter_graphics() {
-  machine::select_costs("default");
-  machine::reset_clock();
   int driver = DETECT, mode = 0;
   initgraph(&driver, &mode, "");
 }
 
 template <typename Draw>
 void run(benchmark::State& state, Draw draw) {
+  machine::ScopedMachine fresh;  // time 0, the default profile
   enter_graphics();
   const auto t0 = machine::now_ns();
   for (auto _ : state) {

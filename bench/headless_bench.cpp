@@ -24,6 +24,7 @@
 #include "shell.h"
 #include "speaker/timeline.h"
 #include "clock/vclock.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -36,11 +37,6 @@ struct Machine {
     o.headless = true;
     o.max_ms = 1'000'000'000'000ULL;
     machine::set_options(o);
-    machine::set_loaded_key_script(nullptr);
-    machine::select_costs("default");
-    machine::reset_clock();
-    machine::reset_keys();
-    machine::reset_speaker();
     backend = machine::make_headless_backend(o);
     machine::set_current_backend(backend.get());
     int driver = DETECT, mode = 0;
@@ -49,9 +45,8 @@ struct Machine {
   ~Machine() {
     closegraph();
     machine::set_current_backend(nullptr);
-    machine::reset_speaker();
-    machine::reset_clock();
   }
+  machine::ScopedMachine fresh;
   std::unique_ptr<machine::Backend> backend;
 };
 
@@ -113,7 +108,7 @@ void run_virtual(benchmark::State& state, const std::function<void(int)>& work) 
     work(n++);
     // The headless run keeps the whole speaker timeline for its WAV file; a bench
     // that runs for virtual hours would only measure the growing vector.
-    if (n % 256 == 0) machine::reset_speaker();
+    if (n % 256 == 0) machine::speaker_timeline().clear();
   }
   const double virtual_s = static_cast<double>(machine::now_ns() - start_ns) / 1e9;
   state.counters["virtual_s"] = benchmark::Counter(virtual_s, benchmark::Counter::kIsRate);
@@ -155,16 +150,13 @@ void BM_GameSession(benchmark::State& state) {
   const int null_fd = open("/dev/null", O_WRONLY);
   double virtual_s = 0;
   for (auto _ : state) {
+    machine::ScopedMachine fresh;
     machine::Options o;
     o.headless = true;
     o.seed = 1;
     o.max_ms = 120'000;
     machine::set_options(o);
     machine::set_loaded_key_script(&script);
-    machine::select_costs("default");
-    machine::reset_clock();
-    machine::reset_keys();
-    machine::reset_speaker();
     auto backend = machine::make_headless_backend(o);
     machine::set_current_backend(backend.get());
     dup2(null_fd, 2);
@@ -178,8 +170,6 @@ void BM_GameSession(benchmark::State& state) {
   }
   close(null_fd);
   close(saved_stderr);
-  machine::set_loaded_key_script(nullptr);
-  machine::reset_speaker();
   state.counters["virtual_s"] = benchmark::Counter(virtual_s, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GameSession)->Unit(benchmark::kMillisecond);

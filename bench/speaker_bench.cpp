@@ -9,6 +9,7 @@
 #include "speaker/synth.h"
 #include "speaker/timeline.h"
 #include "clock/vclock.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -21,15 +22,13 @@ constexpr int kRate = 48000;
 
 // Wall time of sound() with the timeline kept (as in a headless run).
 void BM_SoundCall(benchmark::State& state) {
-  pc::machine::reset_clock();
-  pc::machine::reset_speaker();
+  pc::machine::ScopedMachine fresh;
   std::uint16_t hz = 19;
   for (auto _ : state) {
     pc::sound(hz);
     hz = static_cast<std::uint16_t>(hz == 65535 ? 19 : hz + 1);
   }
   state.SetItemsProcessed(state.iterations());
-  pc::machine::reset_speaker();
 }
 BENCHMARK(BM_SoundCall);
 

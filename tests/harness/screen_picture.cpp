@@ -7,12 +7,14 @@
 #include "platform/graphics.h"
 #include "graphics/screen.h"
 #include "clock/vclock.h"
+#include "machine/machine.h"
 
 namespace harness {
 
 int fresh_graphics() {
-  pc::machine::select_costs("default");
-  pc::machine::reset_clock();
+  // The test's machine from here on, until the next fresh_graphics.
+  thread_local pc::machine::ScopedMachine machine;
+  machine.renew();
   int driver = pc::DETECT, mode = 0;
   pc::initgraph(&driver, &mode, "");
   return pc::graphresult();

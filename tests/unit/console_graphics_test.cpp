@@ -11,19 +11,15 @@
 #include "platform/console.h"
 #include "graphics/screen.h"
 #include "clock/vclock.h"
+#include "machine/machine.h"
 
 namespace pc::machine {
 namespace {
 
 class ConsoleGraphics : public ::testing::Test {
  protected:
-  void SetUp() override {
-    screen() = Screen{};
-    screen().graphics_mode = true;
-    console_reset_cursor();
-    reset_clock();
-  }
-  void TearDown() override { screen() = Screen{}; }
+  void SetUp() override { screen().graphics_mode = true; }
+  ScopedMachine machine_;
 };
 
 // A small picture of the screen at (x, y): '#' for colour `ink`, '.' for 0,

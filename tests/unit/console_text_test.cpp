@@ -18,6 +18,7 @@
 #include "console/text_screen.h"
 #include "clock/vclock.h"
 #include "graphics/screen.h"
+#include "machine/machine.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
 #include "speaker/timeline.h"
@@ -230,7 +231,7 @@ void print_sample() {
 TEST(TextConsole, TerminalGetsGlyphsAndColoursAPipeGetsTheBytes) {
   int master = -1, slave = -1;
   ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  text_console_reset();
+  ScopedMachine fresh;
   with_stdout_on(slave, [] {
     print_sample();
     terminal_restore();  // the exit path puts the terminal's colours back
@@ -250,7 +251,7 @@ TEST(TextConsole, TerminalGetsGlyphsAndColoursAPipeGetsTheBytes) {
 
   int pipe_fds[2];
   ASSERT_EQ(::pipe(pipe_fds), 0);
-  text_console_reset();
+  fresh.renew();
   with_stdout_on(pipe_fds[1], [] { print_sample(); });
   ::close(pipe_fds[1]);
   const std::string on_pipe = drain(pipe_fds[0]);
@@ -320,9 +321,10 @@ TEST(TextConsole, PrintfAndCprintfLeaveTheseCells) {
   };
   int sink[2];
   ASSERT_EQ(::pipe(sink), 0);
+  ScopedMachine fresh;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    text_console_reset();
+    fresh.renew();
     with_stdout_on(sink[1], [&] {
       for (const Step& step : c.steps) {
         if (step.kind == Step::colour) pc::textcolor(step.colour_value);
@@ -338,15 +340,12 @@ TEST(TextConsole, PrintfAndCprintfLeaveTheseCells) {
   }
   ::close(sink[0]);
   ::close(sink[1]);
-  text_console_reset();
 }
 
 TEST(TextConsole, BellBeepsOnTheSpeakerAndTheToneBeforeItGoesOn) {
-  reset_clock();
-  reset_speaker();
+  ScopedMachine fresh;
   int sink[2];
   ASSERT_EQ(::pipe(sink), 0);
-  text_console_reset();
   with_stdout_on(sink[1], [] {
     pc::cprintf("%c", 7);
     pc::sound(440);
@@ -367,13 +366,10 @@ TEST(TextConsole, BellBeepsOnTheSpeakerAndTheToneBeforeItGoesOn) {
   EXPECT_EQ(events[4].divisor, timer_divisor(440));  // the program's tone sounds on
   EXPECT_GE(events[4].t_ns - events[3].t_ns, bell_ns);
   EXPECT_EQ(text_screen().column(), 0);
-  pc::nosound();
-  reset_speaker();
-  reset_clock();
-  text_console_reset();
 }
 
 TEST(TextConsole, TraceTellsWhereEachTextWent) {
+  ScopedMachine fresh;
   char path[] = "/tmp/vantu_console_trace_XXXXXX";
   const int fd = ::mkstemp(path);
   ASSERT_GE(fd, 0);
@@ -382,7 +378,6 @@ TEST(TextConsole, TraceTellsWhereEachTextWent) {
   ASSERT_TRUE(trace_open(path, TraceSettings{}, error)) << error;
   int sink[2];
   ASSERT_EQ(::pipe(sink), 0);
-  text_console_reset();
   with_stdout_on(sink[1], [&] {
     const int saved_err = ::dup(STDERR_FILENO);
     ::dup2(sink[1], STDERR_FILENO);
@@ -408,17 +403,14 @@ TEST(TextConsole, TraceTellsWhereEachTextWent) {
   EXPECT_NE(trace.find("\"ev\":\"stdout\",\"text\":\"summary x\"}"), std::string::npos) << trace;
   EXPECT_NE(trace.find("\"ev\":\"stderr\",\"text\":\"\\u000aCannot open\"}"), std::string::npos) << trace;
   EXPECT_NE(trace.find("\"ev\":\"cprintf\",\"byte\":88,\"color\":140}"), std::string::npos) << trace;
-  screen() = Screen{};
-  text_console_reset();
 }
 
 TEST(TextConsole, TextColourKeepsTheBackgroundAndTakesForegroundAndBlink) {
-  text_console_reset();
+  ScopedMachine fresh;
   pc::textcolor(140);
   EXPECT_EQ(text_console_colour(), 140);
   pc::textcolor(0x7A);  // background bits of the argument are not the text colour's to set
   EXPECT_EQ(text_console_colour(), 10);
-  text_console_reset();
 }
 
 }  // namespace

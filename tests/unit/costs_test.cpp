@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "clock/vclock.h"
+#include "machine/machine.h"
 
 namespace pc::machine {
 namespace {
@@ -17,10 +18,7 @@ constexpr const char* kProfileNames[] = {"default", "486", "slow", "instant"};
 
 class CostsTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    select_costs("default");
-    reset_clock();
-  }
+  ScopedMachine machine_;
 };
 
 // Every field of a table, so that the relations below cover fields added later only
@@ -85,8 +83,8 @@ TEST_F(CostsTest, WholeScreenFiguresFollowThePerByteRate) {
 
 TEST_F(CostsTest, DelaysTakeTheirTimeOnEveryMachine) {
   for (const char* name : kProfileNames) {
+    machine_.renew();
     select_costs(name);
-    reset_clock();
     pc::delay(20);
     pc::delay(65535);
     EXPECT_EQ(now_ns(), (20ULL + 65535ULL) * 1'000'000ULL) << name;
@@ -96,13 +94,12 @@ TEST_F(CostsTest, DelaysTakeTheirTimeOnEveryMachine) {
 TEST_F(CostsTest, ToneLoopsTakeTheirCallsTime) {
   // The final explosion's noise: 300 000 tone changes at ~8 us, about 2.4 s of sound.
   select_costs("default");
-  reset_clock();
   for (int n = 0; n < 300000; ++n) pc::sound(static_cast<std::uint16_t>(100 + n % 3000));
   pc::nosound();
   EXPECT_NEAR(now_ms(), 2400.0, 100.0);
 
+  machine_.renew();
   select_costs("instant");
-  reset_clock();
   for (int n = 0; n < 1000; ++n) pc::sound(static_cast<std::uint16_t>(100 + n));
   EXPECT_EQ(now_ns(), 0u);
 }

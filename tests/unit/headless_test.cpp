@@ -23,6 +23,7 @@
 #include "run/run_control.h"
 #include "graphics/screen.h"
 #include "clock/vclock.h"
+#include "machine/machine.h"
 
 namespace pc::machine {
 namespace {
@@ -31,25 +32,15 @@ constexpr std::uint64_t kMs = 1'000'000;
 
 class HeadlessTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    set_current_backend(nullptr);
-    set_loaded_key_script(nullptr);
-    set_options(Options{});
-    reset_clock();
-    reset_keys();
-    clear_stop_request();
-    clear_output_failure();
-  }
-
-  // Runs game under the headless backend with the script and options; the exit status.
+  // Runs game under the headless backend with the script and options on a fresh
+  // machine, which stays current after the run; the exit status.
   int run(const std::string& script_text, const std::function<void()>& game, Options o = Options{}) {
     std::string error;
     EXPECT_TRUE(parse_key_script(script_text, "keys.txt", script_, error)) << error;
+    machine_.renew();
     o.headless = true;
     set_options(o);
     set_loaded_key_script(&script_);
-    reset_clock();
-    reset_keys();
     auto backend = make_headless_backend(o);
     set_current_backend(backend.get());
     int status = 0;
@@ -78,6 +69,7 @@ class HeadlessTest : public ::testing::Test {
   }
 
   KeyScript script_;
+  ScopedMachine machine_;
 };
 
 TEST_F(HeadlessTest, KeysArriveAtTheirTimesAndGetchJumpsToThem) {
@@ -132,7 +124,6 @@ TEST_F(HeadlessTest, WaitLinesFireOnlyWhenTheGameWaitsWithAnEmptyBuffer) {
       EXPECT_EQ(got[n].byte, c.bytes[n]) << c.name << " #" << n;
       EXPECT_EQ(got[n].t_ns / kMs, c.at_ms[n]) << c.name << " #" << n;
     }
-    reset_keys();
   }
 }
 
@@ -209,31 +200,44 @@ TEST_F(HeadlessTest, AGameThatNeverWaitsStopsAtTheIdleLimit) {
 }
 
 TEST_F(HeadlessTest, AStopSignalEndsTheRunAtTheNextSyncPoint) {
-  install_stop_handlers();
+  // A stop request belongs to the process and stays: each run is a child of its own,
+  // which reports how its run ended.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
     int sig;
-    int status;
+    const char* ended;
   };
-  for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143}}) {
-    clear_stop_request();
-    int delays_after = 0;
-    const int status = run("", [&] {
-      std::raise(c.sig);
-      for (;;) {
-        pc::delay(5);
-        ++delays_after;
-      }
-    });
-    EXPECT_EQ(status, c.status);
-    EXPECT_LE(delays_after, 3);
+  for (const Case c : {Case{SIGINT, "ended with 130 after [0-3] delays"},
+                       Case{SIGTERM, "ended with 143 after [0-3] delays"}}) {
+    EXPECT_EXIT(
+        {
+          install_stop_handlers();
+          int delays_after = 0;
+          const int status = run("", [&] {
+            std::raise(c.sig);
+            for (;;) {
+              pc::delay(5);
+              ++delays_after;
+            }
+          });
+          std::fprintf(stderr, "ended with %d after %d delays\n", status, delays_after);
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), c.ended);
   }
   // A game waiting for a key with no more input to come is stopped as well.
-  clear_stop_request();
-  EXPECT_EQ(run("100000 x\n", [&] {
-    std::raise(SIGINT);
-    pc::getch();
-  }), 130);
-  EXPECT_LT(now_ns(), 100 * kMs);
+  EXPECT_EXIT(
+      {
+        install_stop_handlers();
+        const int status = run("100000 x\n", [&] {
+          std::raise(SIGINT);
+          pc::getch();
+        });
+        std::fprintf(stderr, "ended with %d at %llu ms\n", status,
+                     static_cast<unsigned long long>(now_ns() / kMs));
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "ended with 130 at [0-9]{1,2} ms");
 }
 
 TEST_F(HeadlessTest, ARecordingReplaysTheSameKeysAtTheSameTimes) {
@@ -241,11 +245,11 @@ TEST_F(HeadlessTest, ARecordingReplaysTheSameKeysAtTheSameTimes) {
   const std::string dir = mkdtemp(dir_template);
   const std::string path = dir + "/rec.txt";
   std::string error;
-  ASSERT_TRUE(record_open(path, 4242, error)) << error;
 
   std::vector<Got> first;
   // Wait lines become plain times in the recording; odd keys keep their exact bytes.
   EXPECT_EQ(run("12.25 a byte:35 Alt+X\nwait Enter\n+7 ext:71 Space\n", [&] {
+    ASSERT_TRUE(record_open(path, 4242, error)) << error;
     for (;;) {
       pc::delay(3);
       while (pc::kbhit()) first.push_back(Got{pc::getch(), now_ns()});
@@ -261,9 +265,8 @@ TEST_F(HeadlessTest, ARecordingReplaysTheSameKeysAtTheSameTimes) {
 
   std::vector<Got> second;
   script_ = replay;
+  machine_.renew();
   set_loaded_key_script(&script_);
-  reset_clock();
-  reset_keys();
   Options o;
   o.headless = true;
   auto backend = make_headless_backend(o);

@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "keyboard/key_queue.h"
+#include "machine/machine.h"
 
 namespace pc::machine {
 namespace {
 
 TEST(KeyQueue, HoldsFifteenKeysAndDropsTheSixteenth) {
-  reset_keys();
+  ScopedMachine fresh;
   for (int n = 0; n < 16; ++n) push_key(static_cast<std::uint8_t>('a' + n));
   EXPECT_EQ(keys_queued(), 15);
   std::string read;
@@ -16,7 +17,7 @@ TEST(KeyQueue, HoldsFifteenKeysAndDropsTheSixteenth) {
 }
 
 TEST(KeyQueue, ExtendedKeyIsOneEntryReadAsTwoBytes) {
-  reset_keys();
+  ScopedMachine fresh;
   for (int n = 0; n < 15; ++n) ASSERT_TRUE(push_key(0, 72));
   EXPECT_FALSE(push_key('x'));
   EXPECT_EQ(pop_key_byte(), 0);

@@ -88,8 +88,7 @@ std::string drain_fifo(const std::string& path) {
 class OutputPath : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(harness::fresh_graphics(), grOk);
-    reset_speaker();
+    ASSERT_EQ(harness::fresh_graphics(), grOk);  // a fresh machine: no tones yet
     dir_ = fs::path(testing::TempDir()) / ("output_path_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);

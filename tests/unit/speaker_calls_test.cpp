@@ -11,6 +11,7 @@
 #include "speaker/timeline.h"
 #include "trace/trace_writer.h"
 #include "clock/vclock.h"
+#include "machine/machine.h"
 
 namespace pc::machine {
 namespace {
@@ -23,12 +24,7 @@ std::vector<SpeakerEvent> events() {
 
 class SpeakerCalls : public testing::Test {
  protected:
-  void SetUp() override {
-    reset_clock();
-    reset_speaker();
-    ASSERT_TRUE(select_costs("default"));
-  }
-  void TearDown() override { reset_speaker(); }
+  ScopedMachine machine_;
 };
 
 TEST_F(SpeakerCalls, FrequenciesProgramTheTimersDivisorAndEighteenOrLessChangeNothing) {
@@ -50,7 +46,7 @@ TEST_F(SpeakerCalls, FrequenciesProgramTheTimersDivisorAndEighteenOrLessChangeNo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    reset_speaker();
+    machine_.renew();
     for (int hz : c.calls) {
       if (hz < 0)
         pc::nosound();
@@ -150,10 +146,10 @@ TEST_F(SpeakerCalls, WithNobodyListeningTheCallsStoreNothingButKeepTheirStateAnd
   pc::sound(1000);
   ASSERT_EQ(events().size(), 1u);
   EXPECT_EQ(events()[0].divisor, timer_divisor(1000));
-  // A fresh run listens.
+  // A fresh machine listens.
   t.set_listening(false);
-  reset_speaker();
-  EXPECT_TRUE(t.listening());
+  machine_.renew();
+  EXPECT_TRUE(speaker_timeline().listening());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/machine.h"
 #include "speaker/timeline.h"
 #include "speaker/wav.h"
 
@@ -32,15 +33,11 @@ std::uint16_t u16(const std::vector<unsigned char>& b, std::size_t at) {
 class SpeakerWav : public testing::Test {
  protected:
   void SetUp() override {
-    reset_speaker();
     dir_ = fs::path(testing::TempDir()) / ("speaker_wav_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
-  void TearDown() override {
-    reset_speaker();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
   std::vector<std::string> files() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
@@ -48,6 +45,7 @@ class SpeakerWav : public testing::Test {
     return names;
   }
   fs::path dir_;
+  ScopedMachine machine_;
 };
 
 TEST_F(SpeakerWav, HeaderLengthAndTimingOfTheRun) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "speaker/timeline.h"
 #include "run/run_control.h"
 #include "clock/vclock.h"
+#include "machine/machine.h"
 
 namespace pc::machine {
 namespace {
@@ -33,8 +35,6 @@ class WindowBackendTest : public ::testing::Test {
   void SetUp() override {
     // Chosen by name, the dummy driver counts as a display: the window opens nowhere.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    reset_clock();
-    reset_keys();
     Options o;
     o.mute = true;
     o.scale = 1;
@@ -46,8 +46,6 @@ class WindowBackendTest : public ::testing::Test {
     if (backend_ != nullptr) backend_->finish();
     set_current_backend(nullptr);
     backend_.reset();
-    reset_clock();
-    reset_keys();
   }
   void open() {
     std::string reason;
@@ -79,6 +77,7 @@ class WindowBackendTest : public ::testing::Test {
     return out;
   }
 
+  ScopedMachine machine_;
   std::unique_ptr<Backend> backend_;
 };
 
@@ -124,22 +123,26 @@ TEST_F(WindowBackendTest, TheSpeakerIsOffWhenTheRunEnds) {
   t.copy(t.end_index() - 1, 1, last);
   ASSERT_EQ(last.size(), 1u);
   EXPECT_EQ(last[0].divisor, 0) << "the timeline's last word is silence";
-  reset_speaker();
 }
 
 TEST_F(WindowBackendTest, ASignalEndsTheRunAtTheNextSyncPoint) {
-  open();
-  install_stop_handlers();
-  clear_stop_request();
-  std::raise(SIGTERM);
-  int status = -1;
-  try {
-    spend_ns(100'000'000ULL);  // passes refreshes: the backend looks at the request there
-  } catch (const RunEnded& e) {
-    status = e.status;
-  }
-  clear_stop_request();
-  EXPECT_EQ(status, 143);
+  // A stop request belongs to the process and stays: the run is a child of its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        open();
+        install_stop_handlers();
+        std::raise(SIGTERM);
+        int status = -1;
+        try {
+          spend_ns(100'000'000ULL);  // passes refreshes: the backend looks at the request there
+        } catch (const RunEnded& e) {
+          status = e.status;
+        }
+        std::fprintf(stderr, "ended with %d\n", status);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "ended with 143");
 }
 
 TEST_F(WindowBackendTest, VirtualTimeNeverRunsAheadOfTheWallClock) {

@@ -49,16 +49,15 @@ constexpr CostTable kProfiles[] = {
     {"instant",  0.0,  0.0,  0.0,  0.0,  0.0,  0.0,  0.0,  0.0,     0.0,     1.0,  0.0,   0.0},
 };
 
-const CostTable* g_costs = &kProfiles[0];
-
 }  // namespace
 
-const CostTable& costs() { return *g_costs; }
+const CostTable& costs() { return *cost_profile(); }
+const CostTable& default_costs() { return kProfiles[0]; }
 
 bool select_costs(const std::string& name) {
   for (const CostTable& t : kProfiles) {
     if (name == t.name) {
-      g_costs = &t;
+      cost_profile() = &t;
       return true;
     }
   }

@@ -24,6 +24,10 @@ struct CostTable {
 
 // The profile in force (set from --machine).
 const CostTable& costs();
+// The profile of a machine before --machine chooses one.
+const CostTable& default_costs();
+// The current machine's profile.
+const CostTable*& cost_profile();
 // Selects a profile by name; false when there is none of that name.
 bool select_costs(const std::string& name);
 // The names of the profiles, for --help and error messages.

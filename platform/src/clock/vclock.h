@@ -22,7 +22,12 @@ void advance_to_ns(std::uint64_t t);
 void set_deadline_ns(std::uint64_t t);
 std::uint64_t deadline_ns();
 
-// For tests: back to time 0 and no deadline.
-void reset_clock();
+// The clock of one machine: its time and the backend's deadline.
+struct VirtualClock {
+  std::uint64_t now_ns = 0;
+  std::uint64_t deadline_ns = UINT64_MAX;
+};
+// The clock of the current machine.
+VirtualClock& virtual_clock();
 
 }  // namespace pc::machine

@@ -16,6 +16,14 @@ constexpr int kConsoleBackground = 0;
 
 // Puts the cursor on the top row, column 0. initgraph calls it: the graphics
 // mode starts with the cursor at the top left.
+// The cursor of one machine's console on the graphics screen.
+struct ConsoleCursor {
+  int row = 0;
+  int column = 0;
+};
+// The current machine's console cursor.
+ConsoleCursor& console_cursor();
+
 void console_reset_cursor();
 
 int console_row();

@@ -13,16 +13,14 @@
 namespace pc::machine {
 namespace {
 
-int g_row = 0;
-int g_column = 0;
 
 // The cell is written whole: set glyph pixels in the text colour, the rest in
 // colour 0, as the PC's character output in this mode does.
 void draw_cell(std::uint8_t byte) {
   Screen& s = screen();
   const std::uint8_t* rows = glyph8x16(byte);
-  const int x0 = g_column * kConsoleCellWidth;
-  const int y0 = g_row * kConsoleCellHeight;
+  const int x0 = console_cursor().column * kConsoleCellWidth;
+  const int y0 = console_cursor().row * kConsoleCellHeight;
   for (int dy = 0; dy < kConsoleCellHeight; ++dy) {
     const unsigned bits = rows[dy];
     for (int dx = 0; dx < kConsoleCellWidth; ++dx) {
@@ -41,8 +39,8 @@ void scroll_up() {
 }
 
 void line_feed() {
-  if (g_row < kConsoleRows - 1) {
-    ++g_row;
+  if (console_cursor().row < kConsoleRows - 1) {
+    ++console_cursor().row;
   } else {
     scroll_up();
   }
@@ -50,8 +48,8 @@ void line_feed() {
 
 void glyph(std::uint8_t byte) {
   draw_cell(byte);
-  if (++g_column == kConsoleColumns) {
-    g_column = 0;
+  if (++console_cursor().column == kConsoleColumns) {
+    console_cursor().column = 0;
     line_feed();
   }
   spend_us(costs().text_cell_us);
@@ -60,31 +58,31 @@ void glyph(std::uint8_t byte) {
 }  // namespace
 
 void console_reset_cursor() {
-  g_row = 0;
-  g_column = 0;
+  console_cursor().row = 0;
+  console_cursor().column = 0;
 }
 
-int console_row() { return g_row; }
-int console_column() { return g_column; }
+int console_row() { return console_cursor().row; }
+int console_column() { return console_cursor().column; }
 
 void console_draw(const char* text, std::size_t length) {
   for (std::size_t n = 0; n < length; ++n) {
     const auto byte = static_cast<std::uint8_t>(text[n]);
     switch (byte) {
       case '\n':  // standard output in text mode writes a line feed as CR LF
-        g_column = 0;
+        console_cursor().column = 0;
         line_feed();
         break;
       case '\r':
-        g_column = 0;
+        console_cursor().column = 0;
         break;
       case '\b':
-        if (g_column > 0) --g_column;
+        if (console_cursor().column > 0) --console_cursor().column;
         break;
       case '\a':  // the bell draws nothing
         break;
       case '\t':  // standard output expands a tab to the next multiple of 8 columns
-        do glyph(' '); while (g_column % 8 != 0);
+        do glyph(' '); while (console_cursor().column % 8 != 0);
         break;
       default:
         glyph(byte);

@@ -16,9 +16,7 @@
 namespace pc::machine {
 namespace {
 
-TextScreen g_screen;
-int g_attr = 7;
-int g_pen = kTerminalDefault;  // the colour the terminal draws in now
+int g_pen = kTerminalDefault;  // the colour the terminal draws in now (the terminal's, not a machine's)
 
 bool is_terminal(std::FILE* stream) { return fd_is_terminal(::fileno(stream)); }
 
@@ -50,8 +48,8 @@ void commit_pen(int pen, std::FILE* stream) {
 
 // One byte on the model and, for a terminal, what makes it follow.
 void put(std::uint8_t byte, std::uint8_t attr, int& pen, std::string& terminal_bytes) {
-  const int column_before = g_screen.column();
-  const TextEffect effect = g_screen.put(byte, attr);
+  const int column_before = text_console().screen.column();
+  const TextEffect effect = text_console().screen.put(byte, attr);
   encode_for_terminal(byte, attr, effect, column_before, pen, terminal_bytes);
   if (effect.action == TextAction::bell) ring_bell();
 }
@@ -72,12 +70,12 @@ void text_console_print(std::FILE* stream, const char* text, std::size_t length)
   for (std::size_t n = 0; n < length; ++n) {
     const auto byte = static_cast<std::uint8_t>(text[n]);
     if (byte == '\n') {  // standard output in text mode writes a line feed as CR LF
-      put('\r', g_screen.attr_at_cursor(), pen, out);
-      put('\n', g_screen.attr_at_cursor(), pen, out);
+      put('\r', text_console().screen.attr_at_cursor(), pen, out);
+      put('\n', text_console().screen.attr_at_cursor(), pen, out);
     } else if (byte == '\t') {  // expanded to the next multiple of 8 columns
-      do put(' ', g_screen.attr_at_cursor(), pen, out); while (g_screen.column() % 8 != 0);
+      do put(' ', text_console().screen.attr_at_cursor(), pen, out); while (text_console().screen.column() % 8 != 0);
     } else {
-      put(byte, g_screen.attr_at_cursor(), pen, out);
+      put(byte, text_console().screen.attr_at_cursor(), pen, out);
     }
   }
   if (!streams) return;
@@ -93,7 +91,7 @@ void text_console_put(std::uint8_t byte) {
   const bool streams = to_streams();
   std::string out;
   int pen = current_pen();
-  put(byte, static_cast<std::uint8_t>(g_attr), pen, out);
+  put(byte, static_cast<std::uint8_t>(text_console().attr), pen, out);
   if (!streams) return;
   if (is_terminal(stdout)) {
     commit_pen(pen, stdout);
@@ -103,22 +101,16 @@ void text_console_put(std::uint8_t byte) {
   }
 }
 
-void text_console_set_colour(int newcolor) { g_attr = (g_attr & 0x70) | (newcolor & 0x8F); }
+void text_console_set_colour(int newcolor) { text_console().attr = (text_console().attr & 0x70) | (newcolor & 0x8F); }
 
-int text_console_colour() { return g_attr; }
+int text_console_colour() { return text_console().attr; }
 
-const TextScreen& text_screen() { return g_screen; }
+const TextScreen& text_screen() { return text_console().screen; }
 
 void text_console_leave_on_terminal() {
   if (!is_terminal(stdout)) return;
   std::fflush(stdout);
-  write_out(stdout, text_screen_for_terminal(g_screen));
-}
-
-void text_console_reset() {
-  g_screen = TextScreen{};
-  g_attr = 7;
-  g_pen = kTerminalDefault;
+  write_out(stdout, text_screen_for_terminal(text_console().screen));
 }
 
 }  // namespace pc::machine

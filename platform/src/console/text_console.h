@@ -26,7 +26,13 @@ const TextScreen& text_screen();
 // A window run has ended: when standard output is a terminal, leave the text
 // screen's rows on it in their colours, as a DOS program's last screen stayed.
 void text_console_leave_on_terminal();
-// Back to a blank screen, cursor top left, colour light grey (for tests).
-void text_console_reset();
+
+// One machine's text screen and the colour textcolor set for cprintf.
+struct TextConsole {
+  TextScreen screen;
+  int attr = 7;
+};
+// The current machine's text console.
+TextConsole& text_console();
 
 }  // namespace pc::machine

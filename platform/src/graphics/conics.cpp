@@ -91,8 +91,9 @@ struct RowTable {
 
 constexpr int kRowTableSlots = 256;
 
+// One keep per thread: machines in other threads draw at the same time.
 std::array<RowTable, kRowTableSlots>& row_tables() {
-  static std::array<RowTable, kRowTableSlots> t;
+  thread_local std::array<RowTable, kRowTableSlots> t;
   return t;
 }
 

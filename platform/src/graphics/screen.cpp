@@ -15,32 +15,22 @@ void apply_scroll(Screen& s) {
   s.pending_scroll_rows = 0;
 }
 
-Screen& the_screen() {
-  static Screen s;
-  return s;
-}
-
 }  // namespace
 
 Screen& screen() {
-  Screen& s = the_screen();
+  Screen& s = stored_screen();
   if (s.pending_scroll_rows > 0) apply_scroll(s);
   return s;
 }
 
-bool graphics_mode_on() { return the_screen().graphics_mode; }
+bool graphics_mode_on() { return stored_screen().graphics_mode; }
 
 void scroll_screen_up(int rows, std::uint8_t fill) {
-  Screen& s = the_screen();
+  Screen& s = stored_screen();
   if (s.pending_scroll_rows > 0 && s.scroll_fill != fill) apply_scroll(s);
   s.pending_scroll_rows = std::min(s.pending_scroll_rows + rows, kScreenHeight);
   s.scroll_fill = fill;
   s.changed();
-}
-
-DrawState& draw_state() {
-  static DrawState d;
-  return d;
 }
 
 std::uint32_t palette_rgb(int colour) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace pc::machine {
 
@@ -26,6 +27,8 @@ struct Screen {
 
 // The screen, with any pending console scroll applied to its pixels.
 Screen& screen();
+// The current machine's screen as stored, a pending scroll not yet applied.
+Screen& stored_screen();
 
 // Scrolls the picture up by rows pixel rows, the rows coming in at the bottom in fill;
 // the pixels move at the next screen(), once for a run of scrolls.
@@ -54,5 +57,14 @@ struct DrawState {
 };
 
 DrawState& draw_state();
+
+// graphresult's last error, the reason behind it, and grapherrormsg's text.
+struct GraphErrors {
+  int code = 0;  // grOk
+  std::string reason;
+  std::string message;
+};
+
+GraphErrors& graph_errors();
 
 }  // namespace pc::machine

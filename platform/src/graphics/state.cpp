@@ -13,12 +13,11 @@
 namespace pc {
 namespace {
 
-int g_last_error = grOk;
-std::string g_error_text;  // the reason behind the last error, kept for grapherrormsg
+machine::GraphErrors& errors() { return machine::graph_errors(); }
 
 void fail(int code, std::string text) {
-  g_last_error = code;
-  g_error_text = std::move(text);
+  errors().code = code;
+  errors().reason = std::move(text);
 }
 
 void spend_call() { machine::spend_us(machine::costs().call_us); }
@@ -51,28 +50,28 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
   s.changed();
   machine::draw_state() = machine::DrawState{};
   machine::console_reset_cursor();
-  g_last_error = grOk;
-  g_error_text.clear();
+  errors().code = grOk;
+  errors().reason.clear();
   if (graphdriver) *graphdriver = 9;  // the VGA adapter
   if (graphmode) *graphmode = 2;      // its 640 x 480 16-colour mode
 }
 
 int graphresult() {
   // The last error is reported once, then cleared.
-  const int e = g_last_error;
-  g_last_error = grOk;
+  const int e = errors().code;
+  errors().code = grOk;
   return e;
 }
 
 const char* grapherrormsg(int errorcode) {
-  static std::string text;
+  std::string& text = errors().message;
   switch (errorcode) {
     case grOk: text = "No error"; break;
     case grNoInitGraph: text = "Graphics not initialized (use initgraph)"; break;
     case grNotDetected:
     case grFontNotFound:
-      text = g_error_text.empty() ? (errorcode == grNotDetected ? "Graphics hardware not detected" : "Font file not found")
-                                  : g_error_text;
+      text = errors().reason.empty() ? (errorcode == grNotDetected ? "Graphics hardware not detected" : "Font file not found")
+                                  : errors().reason;
       break;
     default: text = "Graphics error (" + std::to_string(errorcode) + ")"; break;
   }

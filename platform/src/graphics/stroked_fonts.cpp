@@ -42,10 +42,7 @@ constexpr FontSpec kFonts[] = {
 // proportion, so that size 1 stays readable and size 8 still fits the screen.
 constexpr double kSizeLadder[10] = {1.0, 1.33, 1.67, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0};
 
-std::map<int, std::shared_ptr<const HersheyFont>>& loaded() {
-  static std::map<int, std::shared_ptr<const HersheyFont>> fonts;
-  return fonts;
-}
+StrokedFonts& loaded() { return loaded_stroked_fonts(); }
 
 std::optional<std::vector<std::string>>& override_dirs() {
   static std::optional<std::vector<std::string>> dirs;
@@ -80,7 +77,7 @@ const char* stroked_font_file(int font) {
 
 bool load_stroked_fonts(std::string& failed_file, std::string& reason) {
   const std::vector<std::string> dirs = search_dirs();
-  std::map<int, std::shared_ptr<const HersheyFont>> fonts;
+  StrokedFonts fonts;
   for (const FontSpec& f : kFonts) {
     std::string path;
     for (const std::string& d : dirs) {

@@ -2,6 +2,8 @@
 // number, where the files are looked for, and how large each size draws.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@ const char* stroked_font_file(int font);
 // $VANTU_FONT_DIR when set, then in the system's Hershey font folder. False with the
 // failing file's name (missing) or path and reason (unreadable, malformed).
 bool load_stroked_fonts(std::string& failed_file, std::string& reason);
+
+// The fonts one machine loaded at initgraph, by number.
+using StrokedFonts = std::map<int, std::shared_ptr<const HersheyFont>>;
+// The current machine's loaded fonts.
+StrokedFonts& loaded_stroked_fonts();
 
 // The loaded font for a number; null before loading or for font 0 and unknown numbers.
 const HersheyFont* stroked_font(int font);

@@ -120,8 +120,9 @@ struct StrokedPicture {
 
 constexpr std::size_t kMaxPictures = 2048;
 
+// One keep per thread: machines in other threads draw at the same time.
 std::unordered_map<std::uint64_t, StrokedPicture>& pictures() {
-  static std::unordered_map<std::uint64_t, StrokedPicture> p;
+  thread_local std::unordered_map<std::uint64_t, StrokedPicture> p;
   return p;
 }
 
@@ -140,8 +141,8 @@ std::uint64_t picture_key(const DrawState& d, int x, int y, const char* text) {
 // written (lines of one text cross and meet), become runs of distinct pixels row by row.
 void picture_strokes(Painter& p, int x, int y, const char* text, const DrawState& d, const HersheyFont& font,
                      StrokedPicture& pic) {
-  static std::vector<std::int32_t> written;
-  static std::vector<std::uint8_t> mask(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  thread_local std::vector<std::int32_t> written;
+  thread_local std::vector<std::uint8_t> mask(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
   written.clear();
   const std::int64_t pixels_before = p.pixels(), calls_before = p.calls();
   p.record_pixels(&written);

@@ -18,6 +18,20 @@ bool key_waiting();
 std::uint8_t pop_key_byte();
 // Keys in the buffer (an extended key counts once, its second byte not at all).
 int keys_queued();
-void reset_keys();
+
+// The buffer of one machine: a ring of entries, and the second byte of an extended key
+// already taken from it.
+struct KeyQueue {
+  struct Entry {
+    std::uint8_t ascii;
+    std::uint8_t scan;
+  };
+  Entry ring[kTypeAheadKeys]{};
+  int head = 0;
+  int count = 0;
+  int pending_scan = -1;
+};
+// The buffer of the current machine.
+KeyQueue& key_queue();
 
 }  // namespace pc::machine

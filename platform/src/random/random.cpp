@@ -4,19 +4,18 @@
 #include <cstdint>
 #include <ctime>
 
+#include "random/random_state.h"
 #include "run/options.h"
 
 namespace pc {
-namespace {
-std::uint32_t g_state = 1;
-}
 
 int rand() {
-  g_state = g_state * 22695477u + 1u;
-  return static_cast<int>((g_state >> 16) & 0x7fffu);
+  std::uint32_t& state = machine::random_state();
+  state = state * 22695477u + 1u;
+  return static_cast<int>((state >> 16) & 0x7fffu);
 }
 
-void srand(unsigned seed) { g_state = seed; }
+void srand(unsigned seed) { machine::random_state() = seed; }
 
 int random(int num) {
   // 32-bit signed product, division truncating toward zero.

@@ -11,14 +11,6 @@
 #include "run/settings_file.h"
 
 namespace pc::machine {
-namespace {
-
-Options g_options;
-
-}  // namespace
-
-const Options& options() { return g_options; }
-void set_options(const Options& options) { g_options = options; }
 
 CommandLine parse_command_line(int argc, const char* const* argv, Options& out, std::string& text) {
   Options o;

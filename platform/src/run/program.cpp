@@ -24,6 +24,7 @@
 #include "terminal/terminal.h"
 #include "trace/trace_writer.h"
 #include "clock/vclock.h"
+#include "machine/machine.h"
 
 namespace pc {
 namespace {
@@ -114,6 +115,8 @@ std::unique_ptr<machine::Backend> make_backend(const machine::Options& o) {
 
 int run_program(int argc, char** argv, void (*game_main)()) {
   machine::install_stop_handlers();
+  // The run's machine: every service's state, current on this thread until the return.
+  machine::ScopedMachine the_machine;
 
   machine::Options o;
   std::string text;
@@ -127,7 +130,7 @@ int run_program(int argc, char** argv, void (*game_main)()) {
       break;
   }
 
-  static machine::KeyScript script;
+  machine::KeyScript script;
   const machine::KeyScript* loaded = nullptr;
   if (!o.input.empty()) {
     std::string error;

@@ -11,7 +11,6 @@ namespace pc::machine {
 namespace {
 
 volatile std::sig_atomic_t g_stop_status = 0;
-bool g_output_failed = false;
 
 extern "C" void on_stop_signal(int sig) {
   if (g_stop_status != 0) {
@@ -48,10 +47,8 @@ void install_stop_handlers() {
 }
 
 int stop_requested() { return g_stop_status; }
-void clear_stop_request() { g_stop_status = 0; }
 
-void note_output_failure() { g_output_failed = true; }
-bool output_failed() { return g_output_failed; }
-void clear_output_failure() { g_output_failed = false; }
+void note_output_failure() { run_outcome().output_failed = true; }
+bool output_failed() { return run_outcome().output_failed; }
 
 }  // namespace pc::machine

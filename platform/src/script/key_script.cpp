@@ -13,8 +13,6 @@
 namespace pc::machine {
 namespace {
 
-const KeyScript* g_loaded = nullptr;
-
 // Times above this (about 31 years) are surely typos; it also keeps ns sums far from overflow.
 constexpr std::uint64_t kMaxTimeMs = 1'000'000'000'000ULL;
 
@@ -258,8 +256,5 @@ bool load_key_script(const std::string& path, KeyScript& script, std::string& er
   }
   return parse_key_script(ss.str(), path, script, error);
 }
-
-const KeyScript* loaded_key_script() { return g_loaded; }
-void set_loaded_key_script(const KeyScript* script) { g_loaded = script; }
 
 }  // namespace pc::machine

@@ -11,24 +11,6 @@
 namespace pc::machine {
 namespace {
 
-struct RecordedKey {
-  std::uint64_t t_ns;
-  std::uint8_t ascii;
-  std::uint8_t scan;
-};
-
-struct Recording {
-  bool on = false;
-  std::string path;
-  std::uint32_t seed = 0;
-  std::vector<RecordedKey> keys;
-};
-
-Recording& recording() {
-  static Recording r;
-  return r;
-}
-
 // The letter keys' scan codes, A..Z, as Alt+<letter> sends them.
 constexpr std::uint64_t kNsPerMs = 1'000'000;
 constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -94,7 +76,7 @@ bool record_open(const std::string& path, std::uint32_t seed, std::string& error
 
 void record_key(std::uint64_t t_ns, std::uint8_t ascii, std::uint8_t scan) {
   Recording& r = recording();
-  if (r.on) r.keys.push_back(RecordedKey{t_ns, ascii, scan});
+  if (r.on) r.keys.push_back(Recording::Key{t_ns, ascii, scan});
 }
 
 bool record_on() { return recording().on; }
@@ -109,7 +91,7 @@ bool record_close(std::string& error) {
   text += "seed " + std::to_string(r.seed) + "\n";
   text += "machine " + o.machine + "\n";
   if (o.skip_opening) text += "skip-opening\n";
-  for (const RecordedKey& k : r.keys) text += time_text(k.t_ns) + " " + key_token(k.ascii, k.scan) + "\n";
+  for (const Recording::Key& k : r.keys) text += time_text(k.t_ns) + " " + key_token(k.ascii, k.scan) + "\n";
   r.keys.clear();
   return write_file_whole(r.path, text, error);
 }

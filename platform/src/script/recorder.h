@@ -9,12 +9,28 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc::machine {
 
 // Starts recording to path with the run's seed. Checks at once that the file can be
 // written (so a bad path is found before the game starts); false with a message naming
 // the file when it cannot.
+// One machine's recording: the keys offered to its buffer, with their times.
+struct Recording {
+  struct Key {
+    std::uint64_t t_ns;
+    std::uint8_t ascii;
+    std::uint8_t scan;
+  };
+  bool on = false;
+  std::string path;
+  std::uint32_t seed = 0;
+  std::vector<Key> keys;
+};
+// The current machine's recording.
+Recording& recording();
+
 bool record_open(const std::string& path, std::uint32_t seed, std::string& error);
 // A key offered to the type-ahead buffer at virtual time t_ns (ascii 0: extended key,
 // scan its scan code). Does nothing when no recording is open.

@@ -8,9 +8,6 @@
 #include "clock/vclock.h"
 
 namespace pc {
-namespace {
-machine::SpeakerState g_state;
-}  // namespace
 
 void sound(std::uint16_t frequency_hz) {
   // The routine's own test: 18 Hz or less would need a divisor above 65535, so it
@@ -23,30 +20,19 @@ void sound(std::uint16_t frequency_hz) {
   // divisor bytes, then port 61h bits 0 and 1 (timer gate and speaker data) on.
   const std::uint16_t divisor = machine::timer_divisor(frequency_hz);
   machine::speaker_timeline().append({machine::now_ns(), divisor});
-  g_state = {true, divisor, frequency_hz};
+  machine::speaker_state() = {true, divisor, frequency_hz};
   machine::trace_tone(frequency_hz);
   machine::spend_us(machine::costs().sound_call_us);
 }
 
 void nosound() {
   // Port 61h bits 0 and 1 off. Already silent: the write changes nothing.
-  if (g_state.gate_on) {
+  if (machine::speaker_state().gate_on) {
     machine::speaker_timeline().append({machine::now_ns(), 0});
-    g_state = {};
+    machine::speaker_state() = {};
     machine::trace_tone(0);
   }
   machine::spend_us(machine::costs().nosound_call_us);
 }
 
 }  // namespace pc
-
-namespace pc::machine {
-
-const SpeakerState& speaker_state() { return pc::g_state; }
-
-void reset_speaker() {
-  pc::g_state = {};
-  speaker_timeline().clear();
-}
-
-}  // namespace pc::machine

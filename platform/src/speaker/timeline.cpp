@@ -109,9 +109,5 @@ void SpeakerTimeline::clear() {
   listening_ = true;
 }
 
-SpeakerTimeline& speaker_timeline() {
-  static SpeakerTimeline timeline;
-  return timeline;
-}
 
 }  // namespace pc::machine

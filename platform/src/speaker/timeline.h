@@ -91,9 +91,7 @@ struct SpeakerState {
   std::uint16_t divisor = 0;
   unsigned hz = 0;  // the frequency last programmed, 0 while silent
 };
-const SpeakerState& speaker_state();
-// Silence, no events, an empty timeline (tests; a fresh run).
-void reset_speaker();
+SpeakerState& speaker_state();
 
 // The divisor sound(hz) loads for hz > 18: 1193182 / hz, truncated.
 inline constexpr std::uint16_t timer_divisor(unsigned hz) {

@@ -10,12 +10,6 @@
 
 namespace pc::machine {
 namespace {
-// Written as it goes (a watcher may read it during the run), in place.
-OutputFile g_trace_file;
-bool g_trace_on = false;
-std::string g_trace_path;
-TraceSettings g_settings;
-
 std::string time_field() {
   char buf[48];
   const std::uint64_t ns = now_ns();
@@ -28,33 +22,33 @@ std::string time_field() {
 
 bool trace_open(const std::string& path, const TraceSettings& settings, std::string& error) {
   std::string why;
-  if (!g_trace_file.open(path, OutputFile::Way::streamed, why)) {
+  if (!trace_state().file.open(path, OutputFile::Way::streamed, why)) {
     error = "cannot write the trace file " + path + ": " + why;
     return false;
   }
-  g_trace_on = true;
-  g_trace_path = path;
-  g_settings = settings;
+  trace_state().on = true;
+  trace_state().path = path;
+  trace_state().settings = settings;
   return true;
 }
 
 void trace_close() {
-  if (!g_trace_on) return;
-  g_trace_on = false;
+  if (!trace_state().on) return;
+  trace_state().on = false;
   std::string why;
-  if (!g_trace_file.commit(why)) {
-    std::fprintf(stderr, "vantu6: cannot write the trace file %s: %s\n", g_trace_path.c_str(), why.c_str());
+  if (!trace_state().file.commit(why)) {
+    std::fprintf(stderr, "vantu6: cannot write the trace file %s: %s\n", trace_state().path.c_str(), why.c_str());
     note_output_failure();
   }
 }
 
-bool trace_on() { return g_trace_on; }
-const TraceSettings& trace_settings() { return g_settings; }
+bool trace_on() { return trace_state().on; }
+const TraceSettings& trace_settings() { return trace_state().settings; }
 
 void trace_write_line(const std::string& line) {
-  if (!g_trace_on) return;
-  g_trace_file.write(line);
-  g_trace_file.write("\n", 1);
+  if (!trace_state().on) return;
+  trace_state().file.write(line);
+  trace_state().file.write("\n", 1);
 }
 
 std::string json_string(const std::string& s) { return json_string(s.c_str()); }
@@ -90,7 +84,7 @@ void trace_dropped(std::uint8_t ascii, std::uint8_t scan) {
 }
 
 void trace_tone(unsigned hz) {
-  if (!trace_on() || !g_settings.tones) return;
+  if (!trace_on() || !trace_state().settings.tones) return;
   TraceEvent("tone").num("hz", static_cast<long>(hz)).emit();
 }
 

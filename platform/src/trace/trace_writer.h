@@ -5,12 +5,24 @@
 #include <cstdint>
 #include <string>
 
+#include "run/output_path.h"
+
 namespace pc::machine {
 
 struct TraceSettings {
   bool tones = false;  // a `tone` event at every effective speaker change
   bool text = false;   // a `text` event for every outtextxy
 };
+
+// One machine's trace: written as it goes (a watcher may read it during the run), in place.
+struct Trace {
+  OutputFile file;
+  bool on = false;
+  std::string path;
+  TraceSettings settings;
+};
+// The current machine's trace.
+Trace& trace_state();
 
 // Opens the trace file; false with a message when it cannot be written.
 bool trace_open(const std::string& path, const TraceSettings& settings, std::string& error);
