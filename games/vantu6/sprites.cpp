@@ -35,8 +35,7 @@ void draw_bomb(int bomb_x, int bomb_y) {
 }
 
 void ship(int ship_x, int ship_y, int i) {
-  // Eight corners; the ninth point is never written or drawn.
-  static int polygon_2[18];
+  // Eight corners into polygon_2; its ninth point is never written or drawn.
   const int x = ship_x;
   const int y = ship_y;
   const int corners[16] = {
@@ -101,7 +100,6 @@ void firerocket(int rock_x, int rock_y, int color) {
 }
 
 void flame(int flame_x, int flame_y, int fla) {
-  static int polygon_3[16];
   const int f = flame_x;
   const int g = flame_y;
   // The tip is worked out in single precision and truncated.

@@ -7,6 +7,8 @@ int16 i = 0, j = 0, k = 0;
 int16 flag = 0;
 int16 rock_x = 0, rock_y = 0;
 int polygon[18] = {};
+int polygon_2[18] = {};
+int polygon_3[16] = {};
 
 int fire_on[kSlots] = {};
 int fire_at[kSlots] = {};

@@ -47,11 +47,17 @@ struct StageState {
 // Sets the program-start values of the stage state.
 void set_program_start(StageState& s);
 
-// Module-level variables.
+// Module-level variables, named as the game names them: the loop counters i, j, k
+// (shared between routines, so a routine may leave them for the next), flag, the
+// rocket's position, and the point lists the sprites fill before each fillpoly:
+// polygon for the rocket (nine points), polygon_2 for the XIA (eight corners; its
+// ninth point is never written or drawn) and polygon_3 for the flame (eight points).
 extern int16 i, j, k;
 extern int16 flag;
 extern int16 rock_x, rock_y;
 extern int polygon[18];
+extern int polygon_2[18];
+extern int polygon_3[16];
 
 // The magazine: ten rocket slots and the current slot index.
 constexpr int kSlots = 10;
