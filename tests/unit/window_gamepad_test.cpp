@@ -15,6 +15,7 @@
 #include "../../platform/sdl/gamepad.h"
 #include "clock/vclock.h"
 #include "keyboard/key_queue.h"
+#include "machine/machine.h"
 #include "run/backend.h"
 #include "run/options.h"
 
@@ -28,8 +29,6 @@ class WindowGamepadTest : public ::testing::Test {
     // The dummy driver's window never has the keyboard focus, and SDL holds back a
     // pad's events from a program none of whose windows has it.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-    reset_clock();
-    reset_keys();
     Options o;
     o.mute = true;
     o.scale = 1;
@@ -45,8 +44,6 @@ class WindowGamepadTest : public ::testing::Test {
     backend_->finish();
     set_current_backend(nullptr);
     backend_.reset();
-    reset_clock();
-    reset_keys();
   }
   // Plugs in a virtual pad with the standard controller's buttons and axes.
   void plug_in() {
@@ -79,6 +76,7 @@ class WindowGamepadTest : public ::testing::Test {
     return out;
   }
 
+  ScopedMachine machine_;
   std::unique_ptr<Backend> backend_;
   int device_ = -1;
   SDL_Joystick* stick_ = nullptr;
