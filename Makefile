@@ -14,12 +14,23 @@ deps:
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
+# Everything, the tests and benchmarks too (also in a build folder that make play set up).
 build: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DVANTU_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The game in a window, run from the folder that holds our information file.
-play: build
-	./$(BUILD)/games/vantu6/vantu6
+# The game in a window, run from the folder that holds our information file. Installs
+# only what playing needs and builds only the game; the build's output goes to
+# $(BUILD)/play-build.log and is shown only when the build fails.
+play:
+	@scripts/deps play
+	@mkdir -p $(BUILD)
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTU_TESTS=OFF \
+	  $(CMAKE_FLAGS) >$(BUILD)/play-build.log 2>&1 || { cat $(BUILD)/play-build.log; exit 1; }
+	@echo "Building the game ($(BUILD)/play-build.log) ..."
+	@cmake --build $(BUILD) -j $(JOBS) --target vantu6 >>$(BUILD)/play-build.log 2>&1 || \
+	  { tail -n 40 $(BUILD)/play-build.log; exit 1; }
+	$(abspath $(BUILD))/games/vantu6/vantu6
 
 # The browser build: build-web/site/ (a static folder to serve) and build-web/node/vantu6.js
 # (the same game for node: node --no-experimental-fetch build-web/node/vantu6.js --headless ...).
@@ -36,14 +47,14 @@ web:
 # Every test: unit, headless game scenarios, the window under Xvfb, the web builds against
 # the native one and in headless Chromium, then the sanitizer build.
 test: deps web
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTU_WERROR=$(if $(CI),ON,OFF) \
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTU_WERROR=$(if $(CI),ON,OFF) -DVANTU_TESTS=ON \
 	  -DVANTU_WEB_BUILD=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	$(MAKE) test-asan
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVANTU_SANITIZE=ON -DVANTU_WITH_SDL=OFF -DVANTU_WERROR=$(if $(CI),ON,OFF)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVANTU_SANITIZE=ON -DVANTU_WITH_SDL=OFF -DVANTU_WERROR=$(if $(CI),ON,OFF) -DVANTU_TESTS=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900 -L sanitize
 
@@ -64,8 +75,8 @@ clean:
 # program looks in is the one the package fills. The .deb lands in $(DEB_BUILD)/.
 DEB_BUILD ?= build-deb
 deb: deps
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
-	cmake --build $(DEB_BUILD) -j $(JOBS) --target vantu6 vantu6_icons
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DVANTU_TESTS=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target vantu6 vantu6_icons vantu6_man
 	cd $(DEB_BUILD) && cpack -G DEB
 package: deb
 

@@ -2,7 +2,7 @@
 # the program, its man page, desktop entry and icon, and the information file with
 # the README in the data folder, where the game looks when the current folder has none.
 include(GNUInstallDirs)
-# Installing needs only the program and the icon, not the tests and benchmarks.
+# Installing needs only the program, the icon and the man page, not the tests and benchmarks.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 include(${CMAKE_CURRENT_LIST_DIR}/icon.cmake)
 
@@ -11,8 +11,19 @@ set(VANTU_DATA_DIR "${CMAKE_INSTALL_FULL_DATADIR}/vantu6")
 target_compile_definitions(vantu_machine PRIVATE VANTU_DATA_DIR="${VANTU_DATA_DIR}")
 
 install(TARGETS vantu6 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/dist/vantu6.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The man page compressed, as Debian installs man pages (-n: no name or time inside, so
+# the same page gives the same bytes).
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/vantu6.6.gz
+  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/dist/vantu6.6 > ${PROJECT_BINARY_DIR}/vantu6.6.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/dist/vantu6.6
+  COMMENT "Compressing the man page")
+add_custom_target(vantu6_man ALL DEPENDS ${PROJECT_BINARY_DIR}/vantu6.6.gz)
+install(FILES ${PROJECT_BINARY_DIR}/vantu6.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PROJECT_SOURCE_DIR}/dist/vantu6.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The software centre's entry, named by its component id.
+install(FILES ${PROJECT_SOURCE_DIR}/dist/vantu6.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        RENAME org.vantu6.vantu6.metainfo.xml)
 foreach(n ${VANTU_ICON_SIZES})
   install(FILES ${VANTU_ICON_DIR}/vantu6-${n}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${n}x${n}/apps RENAME vantu6.png)
@@ -27,7 +38,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "vantu6")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_CONTACT "Vantu VI maintainers <vantu6@localhost>")
+set(CPACK_PACKAGE_CONTACT "The Vantu VI developers <developers@vantu6.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Vantu VI of the Shooting Series, an arcade shooting game")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Steer the XIA along the sea line and fire rockets at a UFO that sweeps to and fro with\n"
