@@ -186,7 +186,7 @@ TEST(TerminalText, TheScreensCopyIsItsRowsInColoursWithNoControlByte) {
   EXPECT_EQ(copy,
             "plain\n"
             "\n"
-            "\x1b[0;92ma\u2190\u263A\x1b[0;91;5mX\x1b[0m \u25CB\n"
+            "\x1b[0;92ma\u2190\u263A\x1b[0;91;5mX \x1b[0m\u25CB\n"  // a blank keeps the pen
             "\x1b[0;30;44m \x1b[0m\n");
 }
 

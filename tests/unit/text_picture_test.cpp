@@ -172,5 +172,25 @@ TEST(TextPresenter, SendsOnlyTheRowsThatChangedAndAlwaysEndsOnTheWholePicture) {
   EXPECT_EQ(rows.last - rows.first + 1, kTextPictureHeight);
 }
 
+TEST(TextPresenter, TheBlinkOfACharacterAndOfTheCursorFarBelowAreTwoShortRuns) {
+  TextScreen s;
+  s.put('\n', 7);
+  s.put('\n', 7);
+  s.put('X', 0x8C);  // blinking, on text row 2
+  for (int n = 0; n < 18; ++n) s.put('\n', 7);  // the cursor on row 20
+  TextPresenter p;
+  p.update(s, 0);
+  EXPECT_EQ(p.changed_runs().size(), 1u);
+  p.update(s, 8 * kTextFrameNs);  // the cursor off
+  // Frame 16: the characters go off and the cursor comes on again, together.
+  EXPECT_FALSE(p.update(s, 16 * kTextFrameNs).none());
+  ASSERT_EQ(p.changed_runs().size(), 2u);
+  const PixelRows glyph = p.changed_runs()[0], cursor = p.changed_runs()[1];
+  EXPECT_GE(glyph.first, 2 * kTextCellHeight);
+  EXPECT_LE(glyph.last, 3 * kTextCellHeight - 1);
+  EXPECT_EQ(cursor.first, 20 * kTextCellHeight + kCursorFirstRow);
+  EXPECT_EQ(cursor.last, 20 * kTextCellHeight + kCursorLastRow);
+}
+
 }  // namespace
 }  // namespace pc::machine

@@ -65,7 +65,9 @@ std::string text_screen_for_terminal(const TextScreen& screen) {
     for (int column = 0; column < end; ++column) {
       const TextCell& cell = screen.cell(row, column);
       const int wanted = cell.attr == 7 ? kTerminalDefault : cell.attr;
-      if (pen != wanted) {
+      // A blank on black looks the same in any pen without a background.
+      const bool pen_on_black = pen == kTerminalDefault || ((pen >> 4) & 7) == 0;
+      if (pen != wanted && !(blank_cell(cell) && pen_on_black)) {
         out += sgr_for(cell.attr);
         pen = wanted;
       }

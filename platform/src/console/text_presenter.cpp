@@ -25,12 +25,14 @@ bool TextPresenter::due(const TextScreen& screen, std::uint64_t t_ns) const {
 PixelRows TextPresenter::update(const TextScreen& screen, std::uint64_t t_ns) {
   const BlinkPhase phase = blink_phase_at(t_ns);
   PixelRows rows;
+  runs_.clear();
   if (fresh_) {
     render_text_picture(screen, phase, shown_.data());
     fresh_ = false;
     version_ = screen.version();
     phase_ = phase;
-    return {0, kTextPictureHeight - 1};
+    runs_.push_back({0, kTextPictureHeight - 1});
+    return runs_.back();
   }
   // Which text rows can differ: all after a change of the screen; after a turn of
   // the blink alone, the cursor's row and the rows that hold blinking characters.
@@ -53,6 +55,11 @@ PixelRows TextPresenter::update(const TextScreen& screen, std::uint64_t t_ns) {
       std::memcpy(&shown_[at], &drawn_[at], kTextPictureWidth);
       if (rows.none()) rows.first = y;
       rows.last = y;
+      if (!runs_.empty() && runs_.back().last == y - 1) {
+        runs_.back().last = y;
+      } else {
+        runs_.push_back({y, y});
+      }
     }
   }
   return rows;

@@ -29,6 +29,9 @@ class TextPresenter {
   // The picture at t_ns; returns the pixel rows that differ from the last one
   // (all of them the first time and after reset()).
   PixelRows update(const TextScreen& screen, std::uint64_t t_ns);
+  // The runs of changed pixel rows of the last update, top to bottom: the blink of
+  // a character and of the cursor far below it are two short runs, not one long one.
+  const std::vector<PixelRows>& changed_runs() const { return runs_; }
   // kTextPictureWidth x kTextPictureHeight palette indices, row by row.
   const std::uint8_t* indices() const { return shown_.data(); }
   // The next update shows the whole picture (a new window, a mode change).
@@ -37,6 +40,7 @@ class TextPresenter {
  private:
   std::vector<std::uint8_t> shown_;    // the picture last taken
   std::vector<std::uint8_t> drawn_;    // the picture being brought up to date
+  std::vector<PixelRows> runs_;
   bool fresh_ = true;
   std::uint64_t version_ = 0;
   BlinkPhase phase_;
