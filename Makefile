@@ -34,21 +34,24 @@ play:
 
 # The browser build: build-web/site/ (a static folder to serve) and build-web/node/vantu6.js
 # (the same game for node: node --no-experimental-fetch build-web/node/vantu6.js --headless ...).
-# Installs emscripten, and Chromium and puppeteer-core for the browser tests.
+# Installs emscripten, and Chromium and puppeteer-core for the browser tests; the page's
+# icon comes from the native build's icon tool.
 WEB_BUILD ?= build-web
 WEB_OPT   ?= -O2
-web:
+web: deps $(BUILD)/CMakeCache.txt
 	@scripts/web-deps
+	cmake --build $(BUILD) -j $(JOBS) --target vantu6_icons
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS_RELEASE="$(WEB_OPT) -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE="$(WEB_OPT)" \
-	  -DVANTU_WERROR=$(if $(CI),ON,OFF)
+	  -DVANTU_WERROR=$(if $(CI),ON,OFF) -DVANTU_ICON_DIR=$(abspath $(BUILD))/icons
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Every test: unit, headless game scenarios, the window under Xvfb, the web builds against
 # the native one and in headless Chromium, then the sanitizer build.
-test: deps web
+test: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTU_WERROR=$(if $(CI),ON,OFF) -DVANTU_TESTS=ON \
 	  -DVANTU_WEB_BUILD=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS)
+	$(MAKE) web
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	$(MAKE) test-asan

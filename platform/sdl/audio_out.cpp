@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "pacer.h"
+#include "clock/pacer.h"
 #include "quiet_stderr.h"
 #include "speaker/synth.h"
 #include "speaker/timeline.h"

@@ -18,7 +18,7 @@
 #include "keyboard/key_queue.h"
 #include "key_translate.h"
 #include "run/options.h"
-#include "pacer.h"
+#include "clock/pacer.h"
 #include "platform/speaker.h"
 #include "script/recorder.h"
 #include "run/run_control.h"

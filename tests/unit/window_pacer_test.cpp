@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #if __has_include(<SDL.h>)
-#include "../../platform/sdl/pacer.h"
+#include "clock/pacer.h"
 
 #include <cstdint>
 

@@ -43,5 +43,7 @@ struct RunEnded {
 std::unique_ptr<Backend> make_headless_backend(const Options& options);
 // Null when the program was built without the window backend.
 std::unique_ptr<Backend> make_window_backend(const Options& options);
+// The page's backend (the browser build only).
+std::unique_ptr<Backend> make_web_backend(const Options& options);
 
 }  // namespace pc::machine

@@ -106,6 +106,8 @@ std::unique_ptr<machine::Backend> make_backend(const machine::Options& o) {
   if (o.headless) return machine::make_headless_backend(o);
 #if VANTU_HAVE_SDL
   return machine::make_window_backend(o);
+#elif VANTU_HAVE_WEB
+  return machine::make_web_backend(o);
 #else
   return nullptr;
 #endif

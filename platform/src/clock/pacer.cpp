@@ -1,5 +1,5 @@
 // Virtual time against wall time, and the refresh instants of the graphics mode.
-#include "pacer.h"
+#include "clock/pacer.h"
 
 namespace pc::machine {
 

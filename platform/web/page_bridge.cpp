@@ -1,0 +1,59 @@
+// The calls into the page's JavaScript (site/page.js sets up Module.page).
+#include "page_bridge.h"
+
+#include <emscripten.h>
+
+namespace {
+
+// clang-format off
+EM_JS(void, js_picture_size, (int width, int height), { Module.page.pictureSize(width, height); });
+
+EM_JS(void, js_put_rows, (const std::uint8_t* rgba, int first_row, int rows), {
+  Module.page.putRows(HEAPU8.subarray(rgba, rgba + rows * Module.page.width * 4), first_row, rows);
+});
+
+EM_JS(int, js_take_key, (char* code, int code_size, char* key, int key_size), {
+  const e = Module.page.keys.shift();
+  if (e === undefined) return -1;
+  stringToUTF8(e.code, code, code_size);
+  stringToUTF8(e.key, key, key_size);
+  return (e.alt ? 1 : 0) | (e.ctrl ? 2 : 0) | (e.shift ? 4 : 0) | (e.repeat ? 8 : 0);
+});
+
+EM_ASYNC_JS(void, js_wait_ms, (double ms, int until_key), { await Module.page.wait(ms, until_key !== 0); });
+
+EM_JS(int, js_audio_rate, (), { return Module.page.audioRate(); });
+
+EM_JS(void, js_audio_queue, (const float* samples, int n), {
+  Module.page.queueAudio(HEAPF32.slice(samples >> 2, (samples >> 2) + n));
+});
+
+EM_JS(void, js_toggle_fullscreen, (), { Module.page.toggleFullscreen(); });
+
+EM_JS(void, js_show_paused, (int paused), { Module.page.showPaused(paused !== 0); });
+
+EM_JS(void, js_offer_picture, (const std::uint8_t* png, int size), {
+  Module.page.offerPicture(HEAPU8.slice(png, png + size));
+});
+// clang-format on
+
+}  // namespace
+
+namespace pc::machine {
+
+void page_picture_size(int width, int height) { js_picture_size(width, height); }
+void page_put_rows(const std::uint8_t* rgba, int first_row, int rows) { js_put_rows(rgba, first_row, rows); }
+
+bool page_take_key(char* code, int code_size, char* key, int key_size, int& flags) {
+  flags = js_take_key(code, code_size, key, key_size);
+  return flags >= 0;
+}
+
+void page_wait_ms(double ms, bool until_key) { js_wait_ms(ms, until_key ? 1 : 0); }
+int page_audio_rate() { return js_audio_rate(); }
+void page_audio_queue(const float* samples, int n) { js_audio_queue(samples, n); }
+void page_toggle_fullscreen() { js_toggle_fullscreen(); }
+void page_show_paused(bool paused) { js_show_paused(paused ? 1 : 0); }
+void page_offer_picture(const std::uint8_t* png, int size) { js_offer_picture(png, size); }
+
+}  // namespace pc::machine

@@ -1,0 +1,35 @@
+// The page's side of the web backend: the canvas, the keydown queue, timers, the
+// AudioWorklet and the port's buttons, as plain calls. The JavaScript behind them is
+// the page's own (site/page.js keeps the state in Module.page).
+#pragma once
+
+#include <cstdint>
+
+namespace pc::machine {
+
+// The picture's size in pixels (640 x 480 graphics, 720 x 400 text); the page keeps
+// it in the same 4:3 area.
+void page_picture_size(int width, int height);
+// Rows first_row .. first_row + rows - 1 of the picture as RGBA bytes.
+void page_put_rows(const std::uint8_t* rgba, int first_row, int rows);
+
+// The oldest keydown not yet taken: false when none. Flags: 1 Alt, 2 Ctrl, 4 Shift,
+// 8 the host's key repeat.
+bool page_take_key(char* code, int code_size, char* key, int key_size, int& flags);
+
+// Waits (the game's call unwinds to the browser meanwhile) for ms milliseconds,
+// or until a key comes when until_key is set.
+void page_wait_ms(double ms, bool until_key);
+
+// The sound: the rate of the running AudioWorklet, 0 while there is none (before the
+// first key or click, or when the browser gives no audio); samples are queued for it.
+int page_audio_rate();
+void page_audio_queue(const float* samples, int n);
+
+void page_toggle_fullscreen();
+// The pause card over the picture.
+void page_show_paused(bool paused);
+// Offers a PNG as a download (Print Screen).
+void page_offer_picture(const std::uint8_t* png, int size);
+
+}  // namespace pc::machine

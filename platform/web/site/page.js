@@ -1,0 +1,251 @@
+// The page around the game: URL parameters, the start card, the canvas scaled crisp to
+// the window, the keys into the game's queue, sound through an AudioWorklet, full
+// screen and mute, and the run's end (with its trace, for tests).
+//
+// URL parameters: seed=N, input=URL (a key script on this site, as --input),
+// skip-opening (start at the menu), trace (keep the run's trace: window.vantu6.trace
+// once the run has ended), autostart (start without waiting for a key or click; no
+// sound then until one comes).
+'use strict';
+
+(() => {
+  const params = new URLSearchParams(location.search);
+  const stage = document.getElementById('stage');
+  const screenCanvas = document.getElementById('screen');
+  const screenContext = screenCanvas.getContext('2d', { alpha: false });
+  const picture = document.createElement('canvas');  // the machine's picture, pixel for pixel
+  const pictureContext = picture.getContext('2d', { alpha: false, willReadFrequently: true });
+  const status = document.getElementById('status');
+  const pausedCard = document.getElementById('paused');
+  const muteButton = document.getElementById('mute');
+
+  // What tests and the curious can read.
+  const vantu6 = (window.vantu6 = { started: false, ended: false, status: null, trace: null, errors: [] });
+
+  const say = (text, isError) => {
+    status.textContent = text;
+    status.style.color = isError ? '#ff5555' : '#55ff55';
+  };
+
+  // ---- the picture, enlarged by whole factors and smoothed to the 4:3 area ----
+  let factorX = 1, factorY = 1;
+  function layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const boxW = stage.clientWidth, boxH = stage.clientHeight;
+    const areaW = Math.max(1, Math.min(boxW, (boxH * 4) / 3));
+    const areaH = (areaW * 3) / 4;
+    factorX = Math.max(1, Math.floor((areaW * ratio) / picture.width));
+    factorY = Math.max(1, Math.floor((areaH * ratio) / picture.height));
+    screenCanvas.width = picture.width * factorX;
+    screenCanvas.height = picture.height * factorY;
+    screenCanvas.style.width = `${areaW}px`;
+    screenCanvas.style.height = `${areaH}px`;
+    screenContext.imageSmoothingEnabled = false;
+    if (vantu6.started) screenContext.drawImage(picture, 0, 0, screenCanvas.width, screenCanvas.height);
+    else drawStartCard();
+  }
+  picture.width = 640;
+  picture.height = 480;
+
+  function drawStartCard() {
+    const c = screenContext, w = screenCanvas.width, h = screenCanvas.height;
+    c.fillStyle = '#000';
+    c.fillRect(0, 0, w, h);
+    c.textAlign = 'center';
+    c.textBaseline = 'middle';
+    c.fillStyle = '#ffff55';
+    c.font = `bold ${Math.round(h / 9)}px serif`;
+    c.fillText('Vantu VI', w / 2, h * 0.38);
+    c.fillStyle = '#55ffff';
+    c.font = `${Math.round(h / 24)}px monospace`;
+    c.fillText(ready ? 'press a key or click to start' : 'loading\u2026', w / 2, h * 0.6);
+  }
+
+  // ---- the game's side (platform/web/page_bridge.cpp calls these) ----
+  let keyWaiter = null;
+  const page = {
+    width: 640,
+    keys: [],
+    pictureSize(width, height) {
+      page.width = width;
+      picture.width = width;
+      picture.height = height;
+      layout();
+    },
+    putRows(rgba, first, rows) {
+      const image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), picture.width, rows);
+      pictureContext.putImageData(image, 0, first);
+      screenContext.drawImage(picture, 0, first, picture.width, rows, 0, first * factorY, picture.width * factorX,
+                              rows * factorY);
+    },
+    wait(ms, untilKey) {
+      return new Promise((resolve) => {
+        const timer = setTimeout(() => {
+          keyWaiter = null;
+          resolve();
+        }, ms);
+        if (untilKey) {
+          keyWaiter = () => {
+            clearTimeout(timer);
+            keyWaiter = null;
+            resolve();
+          };
+        }
+      });
+    },
+    audioRate: () => (sound.node && sound.context.state === 'running' ? sound.context.sampleRate : 0),
+    queueAudio(samples) {
+      if (sound.node) sound.node.port.postMessage(samples, [samples.buffer]);
+    },
+    toggleFullscreen,
+    showPaused(paused) {
+      pausedCard.hidden = !paused;
+    },
+    offerPicture(png) {
+      const link = document.createElement('a');
+      const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+      link.download = `vantu6-${stamp}.png`;
+      link.href = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    },
+  };
+
+  // ---- sound: started by the first key or click, as browsers ask ----
+  const sound = { context: null, node: null, gain: null, muted: localStorage.getItem('vantu6-muted') === '1' };
+  async function startSound() {
+    if (sound.context) {
+      sound.context.resume();
+      return;
+    }
+    try {
+      sound.context = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
+      await sound.context.audioWorklet.addModule('speaker-worklet.js');
+      sound.gain = sound.context.createGain();
+      sound.gain.gain.value = sound.muted ? 0 : 1;
+      sound.node = new AudioWorkletNode(sound.context, 'vantu6-speaker', { numberOfInputs: 0, outputChannelCount: [1] });
+      sound.node.connect(sound.gain).connect(sound.context.destination);
+      await sound.context.resume();
+    } catch (e) {
+      console.warn(`vantu6: playing without sound: ${e}`);
+    }
+  }
+  function setMuted(muted) {
+    sound.muted = muted;
+    localStorage.setItem('vantu6-muted', muted ? '1' : '0');
+    muteButton.setAttribute('aria-pressed', String(muted));
+    muteButton.textContent = muted ? 'Sound off' : 'Mute';
+    if (sound.gain) sound.gain.gain.value = muted ? 0 : 1;
+  }
+  muteButton.addEventListener('click', () => setMuted(!sound.muted));
+  setMuted(sound.muted);
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else stage.requestFullscreen().catch((e) => console.warn(`vantu6: no full screen: ${e}`));
+  }
+  document.getElementById('fullscreen').addEventListener('click', () => {
+    toggleFullscreen();
+    screenCanvas.focus();
+  });
+
+  // ---- keys ----
+  // Keys the browser keeps: reload, full screen, its tools, and its own shortcuts.
+  const browserKeys = new Set(['F5', 'F11', 'F12']);
+  const kMostQueued = 64;  // the PC's buffer holds 15; the rest is only a hand-over
+  window.addEventListener('keydown', (e) => {
+    if (e.metaKey || browserKeys.has(e.code) || (e.ctrlKey && /^Key[RWTNLQ]$/.test(e.code))) return;
+    e.preventDefault();
+    if (!vantu6.started) {
+      if (!e.repeat) start(true);
+      return;
+    }
+    if (vantu6.ended) return;
+    if (page.keys.length < kMostQueued) {
+      page.keys.push({ code: e.code, key: e.key, alt: e.altKey, ctrl: e.ctrlKey, shift: e.shiftKey, repeat: e.repeat });
+    }
+    if (keyWaiter) keyWaiter();
+  }, true);
+  screenCanvas.addEventListener('click', () => {
+    if (!vantu6.started) start(true);
+    else startSound();
+    screenCanvas.focus();
+  });
+
+  // ---- the run ----
+  let ready = false, startWanted = false, inputText = null;
+  const args = [];
+  if (params.has('seed')) args.push('--seed', params.get('seed'));
+  if (params.has('skip-opening')) args.push('--skip-opening');
+  if (params.has('trace')) args.push('--trace', '/trace.jsonl', '--trace-tones', '--trace-text');
+
+  async function loadInput() {
+    if (!params.has('input')) return true;
+    const url = new URL(params.get('input'), location.href);
+    if (url.origin !== location.origin) {
+      say(`The key script must come from this site (${location.origin}), not ${url.origin}.`, true);
+      return false;
+    }
+    const response = await fetch(url);
+    if (!response.ok) {
+      say(`Cannot load the key script ${url.pathname}: ${response.status} ${response.statusText}`, true);
+      return false;
+    }
+    inputText = await response.text();
+    return true;
+  }
+
+  function start(withSound) {
+    if (withSound) startSound();
+    if (!ready) {
+      startWanted = true;
+      return;
+    }
+    if (vantu6.started) return;
+    vantu6.started = true;
+    if (inputText !== null) {
+      Module.FS.writeFile('/keys.txt', inputText);
+      args.push('--input', '/keys.txt');
+    }
+    say('');
+    Module.callMain(args);
+  }
+
+  function ended(code) {
+    vantu6.status = code;
+    if (params.has('trace')) {
+      try {
+        vantu6.trace = Module.FS.readFile('/trace.jsonl', { encoding: 'utf8' });
+      } catch (e) {
+        vantu6.trace = '';
+      }
+    }
+    vantu6.ended = true;
+    say(code === 0 ? 'The game has ended. Reload the page to play again.' : `The game stopped (status ${code}).`, code !== 0);
+  }
+
+  window.Module = {
+    page,
+    noInitialRun: true,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onExit: ended,
+    onAbort: (what) => {
+      vantu6.errors.push(String(what));
+      say(`The game failed: ${what}`, true);
+    },
+    onRuntimeInitialized: async () => {
+      if (!(await loadInput())) return;
+      ready = true;
+      if (!vantu6.started) drawStartCard();
+      if (startWanted || params.has('autostart')) start(false);
+    },
+  };
+
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+  layout();
+  const script = document.createElement('script');
+  script.src = 'vantu6.js';
+  document.body.appendChild(script);
+})();

@@ -1,0 +1,333 @@
+// The web backend: the game on a page, paced by the virtual clock against the
+// browser's clock, the changed rows of the picture on the canvas at each refresh of
+// virtual time, the page's keys in the type-ahead buffer, and the speaker through the
+// shared synthesiser into the page's AudioWorklet.
+//
+// The game's blocking calls stay blocking: a sleep unwinds the game's stack to the
+// browser and rewinds it when the timer fires (Asyncify), so the page stays live.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clock/pacer.h"
+#include "clock/vclock.h"
+#include "console/text_console.h"
+#include "console/text_presenter.h"
+#include "graphics/picture.h"
+#include "graphics/screen.h"
+#include "keyboard/key_queue.h"
+#include "page_bridge.h"
+#include "page_keys.h"
+#include "platform/speaker.h"
+#include "run/backend.h"
+#include "run/options.h"
+#include "run/png_encode.h"
+#include "run/run_control.h"
+#include "run/snapshot.h"
+#include "script/recorder.h"
+#include "script/script_player.h"
+#include "speaker/synth.h"
+#include "speaker/timeline.h"
+
+namespace pc::machine {
+namespace {
+
+using Clock = Pacer::Clock;
+
+// The longest stretch the page waits in one go while the game waits for a key, so
+// that the picture (the text cursor's blink) and the sound keep going.
+constexpr double kLongestWaitMs = 50;
+// Sound queued ahead of the AudioWorklet at most; beyond it the stream jumps to the
+// game's time (the tab was hidden, the host stalled).
+constexpr std::uint64_t kMostQueuedNs = 250'000'000;
+
+// The picture on the canvas: what was sent last, to send only the rows that changed.
+class CanvasPresenter {
+ public:
+  // Shows the monitor's picture at virtual time t_ns if it changed since the last time.
+  void present(std::uint64_t t_ns) {
+    if (text_mode_shown()) {
+      present_text(t_ns);
+    } else {
+      present_graphics();
+    }
+  }
+
+ private:
+  void resize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    page_picture_size(width, height);
+    shown_.assign(static_cast<std::size_t>(width) * height, 0xff);  // no index: every row differs
+    rgba_.assign(shown_.size(), 0);
+    text_.reset();
+  }
+
+  void present_graphics() {
+    const Screen& s = screen();
+    const bool fresh = width_ != kScreenWidth;
+    resize(kScreenWidth, kScreenHeight);
+    if (!fresh && s.version == version_ && s.bkcolor == bkcolor_) return;
+    const bool all = fresh || s.bkcolor != bkcolor_;
+    version_ = s.version;
+    bkcolor_ = s.bkcolor;
+    send_changed_rows(s.pixels.data(), 0, kScreenHeight - 1, all);
+  }
+
+  void present_text(std::uint64_t t_ns) {
+    resize(kTextPictureWidth, kTextPictureHeight);
+    if (!text_.due(text_screen(), t_ns) && !first_text_) return;
+    first_text_ = false;
+    const PixelRows rows = text_.update(text_screen(), t_ns);
+    if (rows.none()) return;
+    bkcolor_ = 0;  // text mode shows the palette's own black
+    send_changed_rows(text_.indices(), rows.first, rows.last, false);
+    version_ = ~0ULL;  // graphics again later: all of it
+  }
+
+  // Sends the runs of rows first..last whose indices differ from those shown (all of
+  // them when `all`); runs a few rows apart go as one.
+  void send_changed_rows(const std::uint8_t* indices, int first, int last, bool all) {
+    std::uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) {
+      const std::uint32_t rgb = palette_rgb(i == 0 ? bkcolor_ : i);
+      // RGBA in memory order: R, G, B, then an opaque alpha.
+      colours[i] = 0xff000000u | ((rgb & 0xff) << 16) | (rgb & 0xff00) | ((rgb >> 16) & 0xff);
+    }
+    const std::size_t w = static_cast<std::size_t>(width_);
+    int run_first = -1, run_last = -1;
+    auto flush = [&] {
+      if (run_first < 0) return;
+      page_put_rows(reinterpret_cast<const std::uint8_t*>(&rgba_[run_first * w]), run_first, run_last - run_first + 1);
+      run_first = run_last = -1;
+    };
+    for (int y = first; y <= last; ++y) {
+      const std::uint8_t* row = indices + y * w;
+      std::uint8_t* shown = &shown_[y * w];
+      if (!all && std::equal(row, row + w, shown)) continue;
+      std::copy(row, row + w, shown);
+      std::uint32_t* out = &rgba_[y * w];
+      for (std::size_t x = 0; x < w; ++x) out[x] = colours[row[x] & 15];
+      if (run_first >= 0 && y - run_last > 8) flush();
+      if (run_first < 0) run_first = y;
+      run_last = y;
+    }
+    flush();
+  }
+
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> shown_;
+  std::vector<std::uint32_t> rgba_;
+  std::uint64_t version_ = 0;
+  int bkcolor_ = 0;
+  TextPresenter text_;
+  bool first_text_ = true;
+};
+
+class WebBackend final : public Backend {
+ public:
+  explicit WebBackend(const Options& options) : script_(loaded_key_script()) {
+    (void)options;
+    // The AudioWorklet is the timeline's only reader: what it has taken is freed.
+    speaker_timeline().set_keep_all(false);
+    pacer_.anchor(Clock::now(), now_ns());
+    schedule();
+  }
+
+  bool open_screen(std::string&) override {
+    presenter_.present(now_ns());
+    // Opening the screen took wall time the modelled PC did not spend.
+    pacer_.anchor(Clock::now(), now_ns());
+    schedule();
+    return true;
+  }
+
+  void close_screen() override { presenter_.present(now_ns()); }
+
+  // The canvas shows the text screen; the page has no terminal.
+  bool text_to_streams() override { return false; }
+
+  void on_deadline() override {
+    if (shut_) {
+      set_deadline_ns(UINT64_MAX);
+      return;
+    }
+    check_stop();
+    const std::uint64_t v = now_ns();
+    // Every refresh that virtual time has passed shows the picture at its own moment
+    // (the call that crossed it drew nothing or very little), and takes the page's keys.
+    while (next_refresh_ns_ <= v) {
+      const std::uint64_t refresh = next_refresh_ns_;
+      pace_to(refresh);
+      presenter_.present(refresh);
+      feed_sound(refresh);
+      if (!waiting_) take_page_keys();
+      next_refresh_ns_ = next_refresh_ns(refresh);
+    }
+    pace_to(v);
+    if (!waiting_) take_page_keys();
+    script_.fire_due(v, snap_on_page);
+    schedule();
+  }
+
+  bool wait_for_key() override {
+    check_stop();
+    if (script_.fire_wait(now_ns(), snap_on_page)) return true;
+    // Virtual time follows the browser's clock from here.
+    waiting_ = true;
+    struct Unwait {
+      bool& flag;
+      ~Unwait() { flag = false; }
+    } unwait{waiting_};
+    presenter_.present(now_ns());
+    take_page_keys();
+    while (!key_waiting()) {
+      check_stop();
+      // A scripted key is due at its own time, as a headless run takes it.
+      const std::uint64_t due = script_.next_due_ns();
+      const std::uint64_t until = std::min(deadline_ns(), due);
+      const double left_ms = std::chrono::duration<double, std::milli>(pacer_.wall_for(until) - Clock::now()).count();
+      page_wait_ms(std::clamp(left_ms, 0.0, kLongestWaitMs), true);
+      std::uint64_t v = pacer_.virt_for(Clock::now());
+      if (v >= due) v = due;
+      advance_to_ns(v);
+      presenter_.present(now_ns());
+      feed_sound(now_ns());
+      take_page_keys();
+      if (!key_waiting() && script_.fire_wait(now_ns(), snap_on_page)) break;
+    }
+    return true;
+  }
+
+  void finish() override {
+    if (shut_) return;
+    shut_ = true;
+    // The speaker off, as a program leaving the machine must: the PC would sound on.
+    if (speaker_state().gate_on) pc::nosound();
+    feed_sound(now_ns());
+    presenter_.present(now_ns());
+  }
+
+ private:
+  static void check_stop() {
+    if (const int status = stop_requested()) throw RunEnded{status};
+  }
+
+  // Sleeps until the browser's clock reaches virtual time t (not while following it).
+  void pace_to(std::uint64_t t) {
+    if (waiting_) return;
+    if (const auto until = pacer_.sync(t, Clock::now())) {
+      const double ms = std::chrono::duration<double, std::milli>(*until - Clock::now()).count();
+      if (ms > 0) page_wait_ms(ms, false);
+    }
+  }
+
+  void schedule() {
+    next_refresh_ns_ = next_refresh_ns(now_ns());
+    set_deadline_ns(std::min(next_refresh_ns_, script_.next_due_ns()));
+  }
+
+  // A scripted demo's snap:FILE, into the page's file system.
+  static void snap_on_page(const std::string& file) {
+    std::string error;
+    if (!write_png(file, error)) std::fprintf(stderr, "vantu6: %s\n", error.c_str());
+  }
+
+  // The speaker's sound up to virtual time t, to the AudioWorklet once it runs.
+  void feed_sound(std::uint64_t t) {
+    const int rate = page_audio_rate();
+    if (rate == 0) {
+      // Nobody listens yet: what was played is let go.
+      SpeakerTimeline& timeline = speaker_timeline();
+      timeline.discard_before(timeline.end_index());
+      synth_.reset();
+      return;
+    }
+    if (!synth_ || synth_->rate_hz() != rate) {
+      synth_ = std::make_unique<SpeakerSynth>(rate, true);
+      synth_->set_discard_consumed(true);
+      synth_->seek_ns(t);
+    }
+    if (synth_->position_ns() + kMostQueuedNs < t) synth_->seek_ns(t - kMostQueuedNs / 4);
+    const std::uint64_t want = t / 1000 * static_cast<std::uint64_t>(rate) / 1'000'000;
+    if (want <= synth_->position_samples()) return;
+    samples_.resize(static_cast<std::size_t>(want - synth_->position_samples()));
+    synth_->render(samples_.data(), samples_.size());
+    page_audio_queue(samples_.data(), static_cast<int>(samples_.size()));
+  }
+
+  // The page's keydowns since the last look, into the type-ahead buffer.
+  void take_page_keys() {
+    char code[40], key[40];
+    int flags = 0;
+    while (page_take_key(code, sizeof code, key, sizeof key, flags)) {
+      const PageKeyEvent event{code, key, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
+      const KeyResult r = translate_page_key(event);
+      if (r.toggle_fullscreen) page_toggle_fullscreen();
+      if (r.screenshot) offer_screenshot();
+      if (r.pause) pause_until_key();
+      for (const TypedKey& k : r.keys) {
+        record_key(now_ns(), k.ascii, k.scan);
+        push_key(k.ascii, k.scan);
+      }
+    }
+  }
+
+  // Pause: everything stops, virtual time included, until the next key press, which
+  // is swallowed (the shift keys, Pause itself and the port's keys do not count).
+  void pause_until_key() {
+    page_show_paused(true);
+    for (bool paused = true; paused;) {
+      check_stop();
+      page_wait_ms(1000, true);
+      char code[40], key[40];
+      int flags = 0;
+      while (paused && page_take_key(code, sizeof code, key, sizeof key, flags)) {
+        const PageKeyEvent event{code, key, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
+        const KeyDown press = key_down_of(event);
+        const KeyResult r = translate_page_key(event);
+        if (r.toggle_fullscreen) page_toggle_fullscreen();
+        if (r.screenshot) offer_screenshot();
+        if (press.repeat || r.toggle_fullscreen || r.screenshot || r.pause) continue;
+        if (press.key == HostKey::other && event.key.size() > 1) continue;  // Shift, Ctrl, the lock keys
+        paused = false;
+      }
+    }
+    page_show_paused(false);
+    // The pause took wall time the modelled PC never saw.
+    pacer_.anchor(Clock::now(), now_ns());
+    if (synth_) synth_->seek_ns(now_ns());
+  }
+
+  // Print Screen: the picture as a PNG download.
+  static void offer_screenshot() {
+    RgbPicture picture;
+    current_picture(now_ns(), picture);
+    std::vector<std::uint8_t> rgb(picture.rgb.size() * 3), png;
+    for (std::size_t i = 0; i < picture.rgb.size(); ++i) {
+      rgb[3 * i] = static_cast<std::uint8_t>(picture.rgb[i] >> 16);
+      rgb[3 * i + 1] = static_cast<std::uint8_t>(picture.rgb[i] >> 8);
+      rgb[3 * i + 2] = static_cast<std::uint8_t>(picture.rgb[i]);
+    }
+    std::string why;
+    if (encode_png(rgb, picture.width, picture.height, png, why)) page_offer_picture(png.data(), static_cast<int>(png.size()));
+  }
+
+  Pacer pacer_;
+  ScriptPlayer script_;
+  CanvasPresenter presenter_;
+  std::unique_ptr<SpeakerSynth> synth_;
+  std::vector<float> samples_;
+  std::uint64_t next_refresh_ns_ = 0;
+  bool waiting_ = false;
+  bool shut_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_web_backend(const Options& options) { return std::make_unique<WebBackend>(options); }
+
+}  // namespace pc::machine
