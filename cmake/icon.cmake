@@ -24,3 +24,18 @@ if(TARGET unit_icon_test)
   target_compile_definitions(unit_icon_test PRIVATE VANTU_ICON_TOOL="$<TARGET_FILE:vantu6_icon>")
   add_dependencies(unit_icon_test vantu6_icon)
 endif()
+
+# The window shows the same drawing as its icon: a table compiled into the program,
+# which hands it to the window before it starts.
+set(VANTU_WINDOW_ICON_PX 64)
+set(VANTU_WINDOW_ICON_CPP ${VANTU_ICON_DIR}/window_icon.cpp)
+add_custom_command(
+  OUTPUT ${VANTU_WINDOW_ICON_CPP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VANTU_ICON_DIR}
+  COMMAND vantu6_icon --table ${VANTU_WINDOW_ICON_CPP} ${VANTU_WINDOW_ICON_PX}
+  DEPENDS vantu6_icon
+  COMMENT "Drawing the window's icon"
+  VERBATIM)
+add_custom_target(vantu6_window_icon DEPENDS ${VANTU_WINDOW_ICON_CPP})
+target_sources(vantu6 PRIVATE ${VANTU_WINDOW_ICON_CPP})
+add_dependencies(vantu6 vantu6_window_icon)

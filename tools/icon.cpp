@@ -2,6 +2,8 @@
 // stage's own sprites into the framebuffer, then cut out and written as square PNGs.
 //
 // usage: icon <output folder> <size_px>...   writes <folder>/vantu6-<n>.png for each n
+//        icon --table <file.cpp> <size_px>    the icon at one size as a table of 0xAARRGGBB
+//                                             pixels, handed to the window as its icon
 #include <png.h>
 
 #include <algorithm>
@@ -87,6 +89,13 @@ std::vector<Pixel> resample(const std::vector<Pixel>& src, int n) {
   return out;
 }
 
+// Straight (not premultiplied) 8-bit channels of a pixel, as PNG and the window want them.
+std::uint32_t straight_argb(const Pixel& p) {
+  auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  const double a = p.a;
+  return byte(a) << 24 | byte(a > 0 ? p.r / a : 0) << 16 | byte(a > 0 ? p.g / a : 0) << 8 | byte(a > 0 ? p.b / a : 0);
+}
+
 bool write_rgba_png(const std::string& path, const std::vector<Pixel>& image, int n) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
@@ -106,16 +115,13 @@ bool write_rgba_png(const std::string& path, const std::vector<Pixel>& image, in
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<png_byte> row(static_cast<std::size_t>(n) * 4);
-  auto byte = [](double v) { return static_cast<png_byte>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
-      const Pixel& p = image[y * n + x];
-      // Back from premultiplied to straight alpha, as PNG stores it.
-      const double a = p.a;
-      row[x * 4 + 0] = byte(a > 0 ? p.r / a : 0);
-      row[x * 4 + 1] = byte(a > 0 ? p.g / a : 0);
-      row[x * 4 + 2] = byte(a > 0 ? p.b / a : 0);
-      row[x * 4 + 3] = byte(a);
+      const std::uint32_t argb = straight_argb(image[y * n + x]);
+      row[x * 4 + 0] = static_cast<png_byte>(argb >> 16);
+      row[x * 4 + 1] = static_cast<png_byte>(argb >> 8);
+      row[x * 4 + 2] = static_cast<png_byte>(argb);
+      row[x * 4 + 3] = static_cast<png_byte>(argb >> 24);
     }
     png_write_row(png, row.data());
   }
@@ -124,13 +130,32 @@ bool write_rgba_png(const std::string& path, const std::vector<Pixel>& image, in
   return std::fclose(f) == 0;
 }
 
+bool write_table(const std::string& path, const std::vector<Pixel>& image, int n) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) {
+    std::fprintf(stderr, "icon: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  std::fprintf(f, "// Drawn by tools/icon.cpp at build time: the window's icon, %d x %d, 0xAARRGGBB,\n", n, n);
+  std::fprintf(f, "// handed to the window before the program starts.\n");
+  std::fprintf(f, "#include <cstdint>\n\n#include \"platform/program.h\"\n\nnamespace {\n\n");
+  std::fprintf(f, "constexpr std::uint32_t kArgb[%d] = {\n", n * n);
+  for (int i = 0; i < n * n; ++i)
+    std::fprintf(f, "0x%08x,%s", static_cast<unsigned>(straight_argb(image[i])), i % 8 == 7 ? "\n" : "");
+  std::fprintf(f, "};\n\n[[maybe_unused]] const bool kGiven = (pc::set_window_icon(kArgb, %d), true);\n\n", n);
+  std::fprintf(f, "}  // namespace\n");
+  return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: icon <output folder> <size_px>...\n");
+  const bool table = argc > 1 && std::strcmp(argv[1], "--table") == 0;
+  if (argc < 3 + (table ? 1 : 0) || (table && argc != 4)) {
+    std::fprintf(stderr, "usage: icon <output folder> <size_px>...\n       icon --table <file.h> <size_px>\n");
     return 2;
   }
+  if (table) ++argv, --argc;
   std::vector<int> sizes;
   for (int a = 2; a < argc; ++a) {
     char* end = nullptr;
@@ -150,6 +175,7 @@ int main(int argc, char** argv) {
   compose();
   const std::vector<Pixel> square = cut_out();
   pc::closegraph();
+  if (table) return write_table(argv[1], resample(square, sizes[0]), sizes[0]) ? 0 : 1;
   bool ok = true;
   for (int n : sizes) {
     ok &= write_rgba_png(std::string(argv[1]) + "/vantu6-" + std::to_string(n) + ".png", resample(square, n), n);

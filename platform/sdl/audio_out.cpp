@@ -54,6 +54,10 @@ void AudioOut::close() {
   audio_started_ = false;
 }
 
+void AudioOut::pause(bool on) {
+  if (device_ != 0) SDL_PauseAudioDevice(device_, on ? 1 : 0);
+}
+
 void AudioOut::callback(void* self, Uint8* stream, int len) {
   static_cast<AudioOut*>(self)->fill(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
 }

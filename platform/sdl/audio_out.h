@@ -35,6 +35,8 @@ class AudioOut {
   bool open(std::string& warning);
   void close();
   bool is_open() const { return device_ != 0; }
+  // Paused, the device plays silence and the timeline waits where it is.
+  void pause(bool on);
 
   // The player's volume, 0..100 (--volume), and a mute on top of it (the window
   // inactive): both scale only what goes to the device, never the WAV of a headless run.

@@ -59,18 +59,40 @@ KeyDown key_down_of(const SDL_Keysym& keysym, bool repeat) {
   return press;
 }
 
+bool KeyTranslator::ends_pause(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN || event.key.repeat != 0) return false;
+  const KeyDown press = key_down_of(event.key.keysym, false);
+  switch (press.key) {
+    case HostKey::other:  // Shift, Ctrl, Alt, the lock keys
+    case HostKey::pause:
+    case HostKey::print_screen:
+      return false;
+    case HostKey::enter:
+    case HostKey::keypad_enter:
+      if (press.alt) return false;  // full screen, still paused
+      break;
+    default:
+      break;
+  }
+  alt_held_ = press.alt;
+  swallow_text_ = true;
+  return true;
+}
+
 KeyResult KeyTranslator::translate(const SDL_Event& event) {
   KeyResult out;
   switch (event.type) {
     case SDL_KEYDOWN:
       alt_held_ = (event.key.keysym.mod & KMOD_ALT) != 0;
+      swallow_text_ = false;  // a new press: the one that ended the pause typed no text
       translate_key_down(key_down_of(event.key.keysym, event.key.repeat != 0), out);
       break;
     case SDL_KEYUP:
       alt_held_ = (event.key.keysym.mod & KMOD_ALT) != 0;
       break;
     case SDL_TEXTINPUT:
-      if (!alt_held_) translate_text(event.text.text, out);
+      if (!alt_held_ && !swallow_text_) translate_text(event.text.text, out);
+      swallow_text_ = false;
       break;
     default:
       break;

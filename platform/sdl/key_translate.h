@@ -19,8 +19,14 @@ class KeyTranslator {
  public:
   KeyResult translate(const SDL_Event& event);
 
+  // While paused: true for a key-down that ends the pause (any key but the Pause key
+  // itself, the shift and lock keys and the port's keys). That press never reaches the game,
+  // nor the text the window system sends after it.
+  bool ends_pause(const SDL_Event& event);
+
  private:
-  bool alt_held_ = false;  // Alt in the modifiers of the latest key event
+  bool alt_held_ = false;     // Alt in the modifiers of the latest key event
+  bool swallow_text_ = false; // the text of the press that ended a pause is still to come
 };
 
 // The key a window key code stands for.

@@ -28,6 +28,7 @@
 #include "speaker/timeline.h"
 #include "terminal/terminal.h"
 #include "clock/vclock.h"
+#include "window_place.h"
 #include "window_stats.h"
 #include "window_video.h"
 #include "x_errors.h"
@@ -55,7 +56,10 @@ class WindowBackend final : public Backend {
   bool open_screen(std::string& reason) override {
     VideoSettings settings;
     settings.scale = options_.scale;
-    settings.fullscreen = options_.fullscreen;
+    settings.scaling = options_.scaling;
+    // Where the player left the window last time; --fullscreen and --scale still decide.
+    settings.place = read_window_place(window_place_file());
+    settings.fullscreen = options_.fullscreen || (settings.place && settings.place->fullscreen);
     if (!video_.open(settings, reason)) return false;
     // The sound device opens with the window: with no display the start-up error
     // is the only message.
@@ -74,7 +78,10 @@ class WindowBackend final : public Backend {
     return true;
   }
 
-  void close_screen() override { video_.close(); }
+  void close_screen() override {
+    remember_place();
+    video_.close();
+  }
 
   void on_deadline() override {
     if (shut_) {
@@ -89,16 +96,26 @@ class WindowBackend final : public Backend {
     // taken at every refresh too, so a long delay leaves the window responsive.
     while (next_refresh_ns_ <= v) {
       const std::uint64_t refresh = next_refresh_ns_;
+      if (!waiting_ && screen().version == shown_version_) {
+        // Nothing new to show before v (a delay over a still picture): one sleep
+        // to v, woken only by the window's events, instead of one at every refresh.
+        pace_to(v, true);
+        next_refresh_ns_ = next_refresh_ns(v);
+        check_stop();
+        break;
+      }
       pace_to(refresh);
       present();
       if (!waiting_) pump_events();
       next_refresh_ns_ = next_refresh_ns(refresh);
       check_stop();
     }
+
     if (!audio_.is_open()) discard_unheard_tones();
+    // The refreshes above took the window's events, once each (keys typed while the
+    // wall clock caught up are the game's as it goes on); a scripted key between
+    // refreshes needs no look at the window.
     pace_to(v);
-    // Keys typed while the wall clock caught up are the game's as it goes on.
-    if (!waiting_) pump_events();
     offer_pad_repeats();
     // A scripted demo (--input) types its keys at their times, the player's keys too.
     script_.fire_due(v, snap_in_window);
@@ -119,14 +136,19 @@ class WindowBackend final : public Backend {
     pump_events();
     while (!key_waiting()) {
       check_stop();
+      // The game is waiting and the screen cannot change: sleep until the window has
+      // an event or the script's next key or the pad's next repeat is due (a signal is
+      // looked for every so often).
       const auto now = Pacer::Clock::now();
-      const auto until = pacer_.wall_for(std::min(deadline_ns(), pad_.next_repeat_ns()));
-      const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
-      const int timeout_ms = static_cast<int>(std::clamp<long long>(left_ms, 1, 100));
+      const std::uint64_t due = std::min(script_.next_due_ns(), pad_.next_repeat_ns());
+      const auto left_ms = due == UINT64_MAX
+                               ? kSignalCheckMs
+                               : std::chrono::ceil<std::chrono::milliseconds>(pacer_.wall_for(due) - now).count();
+      const int timeout_ms = static_cast<int>(std::clamp<long long>(left_ms, 1, kSignalCheckMs));
       SDL_Event event;
       const bool got = SDL_WaitEventTimeout(&event, timeout_ms) != 0;
-      // While the game waits, virtual time follows the wall clock (presenting at
-      // each refresh it passes); a key then enters the buffer at the moment it came.
+      // While the game waits, virtual time follows the wall clock (the refreshes it
+      // passes show nothing new); a key then enters the buffer at the moment it came.
       follow_wall();
       if (got) handle_event(event);
       pump_events();
@@ -141,10 +163,29 @@ class WindowBackend final : public Backend {
  private:
   // Sleeps until the wall clock reaches virtual time t (not while following the wall
   // clock in a wait: there virtual time is never ahead).
-  void pace_to(std::uint64_t t) {
+  // With take_events the sleep ends early for the window's events, which are handled.
+  void pace_to(std::uint64_t t, bool take_events = false) {
     if (waiting_) return;
-    if (const auto until = pacer_.sync(t, Pacer::Clock::now())) std::this_thread::sleep_until(*until);
+    if (const auto until = pacer_.sync(t, Pacer::Clock::now())) {
+      if (take_events) sleep_taking_events(*until);
+      std::this_thread::sleep_until(*until);
+    }
     stats_.note_sync(Pacer::Clock::now(), t);
+  }
+
+  // Sleeps until the wall clock reaches `until` or less than a millisecond is left,
+  // handling each window event as it comes (a pause among them moves the anchor, so
+  // `until` is then already past).
+  void sleep_taking_events(Pacer::Clock::time_point until) {
+    for (;;) {
+      const auto left_ms = std::chrono::floor<std::chrono::milliseconds>(until - Pacer::Clock::now()).count();
+      if (left_ms < 1 || !video_.is_open()) return;
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(left_ms, kSignalCheckMs))) != 0)
+        handle_event(event);
+      check_stop();
+      if (display_lost() || window_destroyed_under_us()) throw RunEnded{0};
+    }
   }
 
   // The next refresh, or an earlier scripted key.
@@ -174,7 +215,17 @@ class WindowBackend final : public Backend {
   }
 
   void present() {
-    if (video_.present(screen())) stats_.note_present(Pacer::Clock::now(), now_ns());
+    Screen& s = screen();
+    if (s.version == shown_version_ && video_.is_open()) return;
+    shown_version_ = s.version;
+    Picture p;
+    p.indices = s.pixels.data();
+    p.w = kScreenWidth;
+    p.h = kScreenHeight;
+    for (int c = 0; c < 16; ++c) p.lut[c] = palette_rgb(c);
+    p.lut[0] = palette_rgb(s.bkcolor);
+    s.take_dirty_rows(p.first_row, p.last_row);
+    if (video_.present(p)) stats_.note_present(Pacer::Clock::now(), now_ns());
   }
 
   void pump_events() {
@@ -194,12 +245,15 @@ class WindowBackend final : public Backend {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           video_.redraw();
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{0};
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) lose_focus();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) gain_focus();
         return;
       case SDL_KEYDOWN:
       case SDL_TEXTINPUT: {
         const KeyResult r = keys_.translate(event);
         if (r.toggle_fullscreen) video_.toggle_fullscreen();
         if (r.screenshot) save_screenshot();
+        if (r.pause) hold(Hold::until_key);
         for (const PcKey& k : r.keys) offer_key(k.ascii, k.scan);
         if (!r.keys.empty() && key_arrived_ms_) {
           stats_.note_key_latency_ms(monotonic_ms() - *key_arrived_ms_);
@@ -229,6 +283,81 @@ class WindowBackend final : public Backend {
   // A held direction of the gamepad types on, as a held key does.
   void offer_pad_repeats() {
     for (const PcKey& k : pad_.repeats_due(now_ns())) offer_key(k.ascii, k.scan);
+  }
+
+  enum class Hold { until_key, until_focus };
+
+  // Everything stops, as the PC did at its Pause key: virtual time, the game, the
+  // sound; the window shows the frozen picture and sleeps until an event comes. A
+  // pause by the Pause key ends at the next key press, which the game never sees; a
+  // pause for the lost focus ends when the window has it again.
+  void hold(Hold why) {
+    audio_.pause(true);
+    video_.set_title(why == Hold::until_key ? "Vantu VI (paused: press a key)" : "Vantu VI (paused)");
+    bool held = true;
+    while (held) {
+      check_stop();
+      SDL_Event event;
+      const bool got = SDL_WaitEventTimeout(&event, kSignalCheckMs) != 0;
+      if (display_lost() || window_destroyed_under_us()) throw RunEnded{0};
+      if (!got) continue;
+      switch (event.type) {
+        case SDL_QUIT:
+          throw RunEnded{0};
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            video_.redraw();
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{0};
+          if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && why == Hold::until_focus) held = false;
+          break;
+        case SDL_KEYDOWN: {
+          if (why == Hold::until_key && keys_.ends_pause(event)) {
+            held = false;
+            break;
+          }
+          // The port's own keys still work while paused.
+          const KeyResult r = keys_.translate(event);
+          if (r.toggle_fullscreen) video_.toggle_fullscreen();
+          if (r.screenshot) save_screenshot();
+          break;
+        }
+        case SDL_KEYUP:
+          keys_.translate(event);
+          break;
+        case SDL_SYSWMEVENT:
+          note_window_event(event);
+          break;
+        default:
+          break;
+      }
+    }
+    video_.set_title("Vantu VI");
+    // The paused wall time is given up: virtual time goes on from where it stopped.
+    pacer_.anchor(Pacer::Clock::now(), now_ns());
+    audio_.pause(false);
+  }
+
+  void lose_focus() {
+    if (options_.pause_when_inactive) return hold(Hold::until_focus);
+    if (!options_.mute_when_inactive) return;
+    audio_.set_muted(true);
+    muted_for_focus_ = true;
+  }
+
+  void gain_focus() {
+    if (!muted_for_focus_) return;
+    audio_.set_muted(false);
+    muted_for_focus_ = false;
+  }
+
+  // The window's place for the next run, in the state folder.
+  void remember_place() {
+    if (!video_.is_open() || display_lost()) return;
+    const auto place = video_.place();
+    const std::string file = window_place_file();
+    std::string error;
+    if (place && !file.empty() && !write_window_place(file, *place, error))
+      std::fprintf(stderr, "vantu6: the window's place is not kept: %s\n", error.c_str());
   }
 
   void offer_key(std::uint8_t ascii, std::uint8_t scan) {
@@ -270,6 +399,7 @@ class WindowBackend final : public Backend {
     if (speaker_state().gate_on) pc::nosound();
     audio_.close();
     pad_.stop();
+    remember_place();
     if (display_lost()) video_.abandon();
     video_.close();
     stats_.write(",\"reanchors\":" + std::to_string(pacer_.reanchor_count()) +
@@ -290,7 +420,10 @@ class WindowBackend final : public Backend {
   WindowStats stats_;
   ScriptPlayer script_;
   std::optional<std::uint32_t> key_arrived_ms_;  // the press behind the next key (measuring)
+  static constexpr int kSignalCheckMs = 250;  // how long a sleep waits before looking for signals
   std::uint64_t next_refresh_ns_ = 0;
+  std::uint64_t shown_version_ = 0;  // the screen's version last presented
+  bool muted_for_focus_ = false;
   bool waiting_ = false;
   bool shut_ = false;
 };

@@ -1,4 +1,5 @@
-// Opening the window, scaling the picture and presenting the framebuffer.
+// Opening the window and showing the picture in it: scaled by the CPU into the
+// window's own pixels, only the changed rows sent.
 #include "window_video.h"
 
 #include <algorithm>
@@ -8,9 +9,13 @@
 #include "quiet_stderr.h"
 #include "x_errors.h"
 #include "graphics/screen.h"
+#include "run/window_icon.h"
 
 namespace pc::machine {
 namespace {
+
+constexpr int kMinWidthPx = kScreenWidth;  // the picture is never shown smaller than its own size
+constexpr int kMinHeightPx = kScreenHeight;
 
 // SDL falls back quietly to drivers that draw nowhere when there is no display;
 // unless the user asked for one by name, that is no display at all.
@@ -26,53 +31,91 @@ std::string sdl_error(const char* what) {
   return std::string(what) + ": " + (e != nullptr && *e != '\0' ? e : "unknown error");
 }
 
-bool user_chose_renderer() {
+// A renderer chosen by name (SDL_RENDER_DRIVER=opengl ...) draws the scaled picture
+// as a texture; otherwise the CPU writes the window's pixels itself, which needs no
+// graphics context at all (creating one costs more than a whole session's drawing).
+bool renderer_asked_for() {
   const char* wanted = std::getenv("SDL_RENDER_DRIVER");
   return wanted != nullptr && *wanted != '\0';
 }
 
-// An OpenGL renderer whose driver rasterises on the CPU.
-bool drawn_by_cpu(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
-  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-  using GetString = const unsigned char* (*)(unsigned);
-  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (get_string == nullptr) return false;
-  constexpr unsigned kGlRenderer = 0x1F01;
-  const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
-  if (name == nullptr) return false;
-  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-    if (std::strstr(name, soft) != nullptr) return true;
+// The largest whole factor by which 640 x 480 fits in w x h (at least 1).
+int fitting_scale(int w, int h) { return std::max(1, std::min(w / kScreenWidth, h / kScreenHeight)); }
+
+// A remembered corner that still lies on one of the displays (a monitor may be gone).
+bool on_a_display(int x, int y) {
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayBounds(i, &r) == 0 && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return true;
+  }
   return false;
+}
+
+bool is_xrgb32(const SDL_Surface* s) {
+  return s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+void set_icon(SDL_Window* window) {
+  const WindowIcon& icon = window_icon();
+  if (icon.argb == nullptr || icon.side_px <= 0) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.argb), icon.side_px,
+                                                      icon.side_px, 32, icon.side_px * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (s == nullptr) return;
+  SDL_SetWindowIcon(window, s);
+  SDL_FreeSurface(s);
 }
 
 }  // namespace
 
-bool WindowVideo::make_window(Uint32 renderer_flags, std::string& reason) {
-  // Hidden until its renderer is settled, so no trial window ever shows.
-  window_ = SDL_CreateWindow("Vantu VI", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_px_, height_px_,
-                             flags_ | SDL_WINDOW_HIDDEN);
+WindowVideo::~WindowVideo() { close(); }
+
+bool WindowVideo::make_window(const VideoSettings& settings, std::string& reason) {
+  int w = kScreenWidth, h = kScreenHeight;
+  int x = static_cast<int>(SDL_WINDOWPOS_CENTERED), y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  if (settings.scale > 0) {
+    w = kScreenWidth * settings.scale;
+    h = kScreenHeight * settings.scale;
+  } else if (settings.place) {
+    w = std::max(settings.place->w, kMinWidthPx);
+    h = std::max(settings.place->h, kMinHeightPx);
+  } else {
+    SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    const int k = fitting_scale(usable.w, usable.h);
+    w = kScreenWidth * k;
+    h = kScreenHeight * k;
+  }
+  if (settings.place && on_a_display(settings.place->x, settings.place->y)) {
+    x = settings.place->x;
+    y = settings.place->y;
+  }
+  windowed_w_ = w;
+  windowed_h_ = h;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Hidden until it is set up, so the desktop never shows a half-made window.
+  window_ = SDL_CreateWindow("Vantu VI", x, y, w, h, flags);
   if (window_ == nullptr) {
     reason = sdl_error("cannot open the window");
-    close();
     return false;
   }
   watch_window_errors(window_);
+  SDL_SetWindowMinimumSize(window_, kMinWidthPx, kMinHeightPx);
+  set_icon(window_);
+  SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+  return true;
+}
+
+bool WindowVideo::use_renderer(std::string& reason) {
   // No vsync: the pacer decides when a frame is shown, by virtual time.
-  renderer_ = SDL_CreateRenderer(window_, -1, renderer_flags);
-  if (renderer_ == nullptr && renderer_flags == 0) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) {
     reason = sdl_error("cannot draw in the window");
-    close();
     return false;
   }
   return true;
 }
-
-int fitting_scale(int w, int h) { return std::max(1, std::min(w / kScreenWidth, h / kScreenHeight)); }
-
-WindowVideo::~WindowVideo() { close(); }
 
 bool WindowVideo::open(const VideoSettings& settings, std::string& reason) {
   if (window_ != nullptr) return true;
@@ -92,53 +135,21 @@ bool WindowVideo::open(const VideoSettings& settings, std::string& reason) {
     reason = "no display";
     return false;
   }
-
-  int scale = settings.scale;
-  if (scale <= 0) {
-    SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    scale = fitting_scale(usable.w, usable.h);
-  }
-  // Nearest-neighbour scaling keeps every PC pixel a sharp square block.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  flags_ = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen) flags_ |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  width_px_ = kScreenWidth * scale;
-  height_px_ = kScreenHeight * scale;
-  if (!make_window(0, reason)) return false;
-  // OpenGL drawn by the CPU (no graphics card, a remote or virtual display) costs many
-  // times what a plain copy to the window does: then draw without it, unless the
-  // user chose a renderer by name.
-  if (drawn_by_cpu(renderer_) && !user_chose_renderer()) {
-    SDL_DestroyRenderer(renderer_);
-    window_leaving(window_);
-    SDL_DestroyWindow(window_);
-    renderer_ = nullptr;
-    window_ = nullptr;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!make_window(SDL_RENDERER_SOFTWARE, reason)) return false;
-  }
-  SDL_RendererInfo info{};
-  keeps_contents_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                               kScreenHeight);
-  if (texture_ == nullptr) {
-    reason = sdl_error("cannot make the picture's texture");
+  scaling_ = settings.scaling;
+  // The window's own pixels, not a texture SDL would make behind them with OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!make_window(settings, reason) || (renderer_asked_for() && !use_renderer(reason))) {
     close();
     return false;
   }
   if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_ShowWindow(window_);
-  rgb_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
-  shown_pixels_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
-  have_frame_ = false;
   SDL_StartTextInput();
+  shown_.clear();
+  shown_w_ = shown_h_ = 0;
+  stale_target_ = true;
   // Black until the first frame.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  redraw();
   return true;
 }
 
@@ -149,82 +160,166 @@ void WindowVideo::close() {
     window_leaving(window_);
     SDL_DestroyWindow(window_);
   }
-  texture_ = nullptr;
-  renderer_ = nullptr;
-  window_ = nullptr;
-  have_frame_ = false;
-  if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  video_started_ = false;
+  const bool started = video_started_;
+  abandon();
+  if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void WindowVideo::abandon() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  have_frame_ = false;
   video_started_ = false;
 }
 
-bool WindowVideo::present(const Screen& screen, bool force) {
-  if (window_ == nullptr) return false;
-  if (have_frame_ && !force && screen.version == shown_version_) return false;
-  // Only the rows that changed since the last frame are converted and uploaded: most
-  // frames of the game touch a small part of the screen. A new background colour
-  // changes every row that shows colour 0, so then all rows are redone.
-  std::uint32_t lut[16];
-  for (int c = 0; c < 16; ++c) lut[c] = palette_rgb(c);
-  lut[0] = palette_rgb(screen.bkcolor);
-  const bool all_rows = !have_frame_ || force || screen.bkcolor != shown_bkcolor_;
-  int first_row = kScreenHeight, last_row = -1;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* row = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
-    std::uint8_t* shown = &shown_pixels_[static_cast<std::size_t>(y) * kScreenWidth];
-    if (!all_rows && std::memcmp(row, shown, kScreenWidth) == 0) continue;
-    std::memcpy(shown, row, kScreenWidth);
-    std::uint32_t* out = &rgb_[static_cast<std::size_t>(y) * kScreenWidth];
-    for (int x = 0; x < kScreenWidth; ++x) out[x] = lut[row[x] & 15];
-    if (first_row > y) first_row = y;
-    last_row = y;
-  }
-  const bool first_frame = !have_frame_;
-  shown_version_ = screen.version;
-  shown_bkcolor_ = screen.bkcolor;
-  have_frame_ = true;
-  if (last_row < first_row) return false;  // drawn over with the same pixels: nothing new
-  const SDL_Rect rows{0, first_row, kScreenWidth, last_row - first_row + 1};
-  SDL_UpdateTexture(texture_, &rows, &rgb_[static_cast<std::size_t>(first_row) * kScreenWidth],
-                    kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
-  // Drawn by the CPU into a window surface that keeps its contents: copy only the
-  // changed rows. Otherwise (a graphics card's back buffer is undefined after a
-  // present) draw the whole picture with its borders.
-  if (keeps_contents_ && !first_frame && !needs_full_draw_) {
-    SDL_RenderCopy(renderer_, texture_, &rows, &rows);
-    SDL_RenderPresent(renderer_);
+bool WindowVideo::prepare_target() {
+  int w = 0, h = 0;
+  SDL_Surface* surface = nullptr;
+  if (renderer_ != nullptr) {
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
   } else {
-    redraw();
+    // SDL makes the surface again after a resize; asking every time costs nothing.
+    surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    w = surface->w;
+    h = surface->h;
   }
+  if (w != target_w_ || h != target_h_) stale_target_ = true;
+  if (!stale_target_) return true;
+  target_w_ = w;
+  target_h_ = h;
+  area_ = picture_area(scaling_, w, h);
+  if (renderer_ != nullptr) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, area_.w, area_.h);
+    if (texture_ == nullptr) return false;
+  } else {
+    SDL_FillRect(surface, nullptr, 0);  // the borders
+  }
+  if (renderer_ != nullptr || !is_xrgb32(surface))
+    scaled_.assign(static_cast<std::size_t>(area_.w) * static_cast<std::size_t>(area_.h), 0);
+  else
+    scaled_.clear();
+  return true;
+}
+
+void WindowVideo::draw(int first_row, int last_row, bool whole) {
+  if (window_ == nullptr || !prepare_target()) return;
+  if (stale_target_) whole = true;
+  stale_target_ = false;
+  int out_first = 0, out_last = -1;
+  SDL_Surface* surface = renderer_ != nullptr ? nullptr : SDL_GetWindowSurface(window_);
+  if (shown_w_ > 0) {
+    if (!scaler_.configured_for(scaling_, shown_w_, shown_h_, area_.w, area_.h)) {
+      scaler_.configure(scaling_, shown_w_, shown_h_, area_.w, area_.h);
+      whole = true;
+    }
+    if (whole) {
+      first_row = 0;
+      last_row = shown_h_ - 1;
+    }
+    std::uint32_t* dst = scaled_.data();
+    int pitch_px = area_.w;
+    if (scaled_.empty()) {
+      pitch_px = surface->pitch / 4;
+      dst = static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(area_.y) * pitch_px + area_.x;
+    }
+    scaler_.scale_rows(shown_.data(), shown_lut_, first_row, last_row, dst, pitch_px, out_first, out_last);
+    if (out_first > out_last && !whole) return;
+    if (surface != nullptr && !scaled_.empty() && out_first <= out_last) {
+      // A display of another depth: SDL converts the rows into the window's format.
+      auto* pixels = static_cast<std::uint8_t*>(surface->pixels) +
+                     static_cast<std::ptrdiff_t>(area_.y + out_first) * surface->pitch +
+                     static_cast<std::ptrdiff_t>(area_.x) * surface->format->BytesPerPixel;
+      SDL_ConvertPixels(area_.w, out_last - out_first + 1, SDL_PIXELFORMAT_RGB888,
+                        &scaled_[static_cast<std::size_t>(out_first) * static_cast<std::size_t>(area_.w)],
+                        area_.w * 4, surface->format->format, pixels, surface->pitch);
+    }
+  }
+  if (renderer_ != nullptr) {
+    if (out_first <= out_last) {
+      const SDL_Rect rows{0, out_first, area_.w, out_last - out_first + 1};
+      SDL_UpdateTexture(texture_, &rows, &scaled_[static_cast<std::size_t>(out_first) * static_cast<std::size_t>(area_.w)],
+                        area_.w * 4);
+    }
+    // A graphics card's back buffer is undefined after a present: the whole picture.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect to{area_.x, area_.y, area_.w, area_.h};
+    if (shown_w_ > 0) SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect rows{area_.x, area_.y + out_first, area_.w, out_last - out_first + 1};
+    SDL_UpdateWindowSurfaceRects(window_, &rows, 1);
+  }
+}
+
+bool WindowVideo::present(const Picture& p) {
+  if (window_ == nullptr || p.indices == nullptr || p.w <= 0 || p.h <= 0) return false;
+  bool whole = false;
+  if (p.w != shown_w_ || p.h != shown_h_) {
+    // The other screen (graphics or text): a new picture size in the same area.
+    shown_w_ = p.w;
+    shown_h_ = p.h;
+    shown_.assign(static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h), 0);
+    whole = true;
+  }
+  // A new background colour changes every pixel of colour 0.
+  if (std::memcmp(p.lut, shown_lut_, sizeof shown_lut_) != 0) {
+    std::memcpy(shown_lut_, p.lut, sizeof shown_lut_);
+    whole = true;
+  }
+  int first = whole ? 0 : std::max(p.first_row, 0);
+  int last = whole ? p.h - 1 : std::min(p.last_row, p.h - 1);
+  if (first > last) return false;
+  const auto row = static_cast<std::size_t>(p.w);
+  std::memcpy(&shown_[first * row], &p.indices[first * row], (static_cast<std::size_t>(last - first) + 1) * row);
+  draw(first, last, whole);
   return true;
 }
 
 void WindowVideo::redraw() {
-  if (renderer_ == nullptr) return;
-  needs_full_draw_ = false;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (have_frame_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  stale_target_ = true;
+  draw(0, shown_h_ - 1, true);
 }
 
 void WindowVideo::toggle_fullscreen() {
   if (window_ == nullptr) return;
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (!full) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+  if (!full) {
+    SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+    SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+  }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   // Back to the window's size before full screen, also where no window manager
   // answers the change (SDL would keep the desktop's size as the window's).
   if (full && windowed_w_ > 0) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
   redraw();
+}
+
+void WindowVideo::set_title(const char* title) {
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title);
+}
+
+std::optional<WindowPlace> WindowVideo::place() const {
+  if (window_ == nullptr) return std::nullopt;
+  WindowPlace p;
+  p.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (p.fullscreen) {
+    p.x = windowed_x_;
+    p.y = windowed_y_;
+    p.w = windowed_w_;
+    p.h = windowed_h_;
+  } else {
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    SDL_GetWindowSize(window_, &p.w, &p.h);
+  }
+  return p;
 }
 
 }  // namespace pc::machine

@@ -1,20 +1,35 @@
-// The game's window: the 640 x 480 picture scaled by a whole factor with black
-// borders, in a resizable window or full screen.
+// The game's window: the picture (640 x 480 graphics or the 720 x 400 text screen) in
+// its 4:3 area, scaled sharp, by whole factors or nearest, in a resizable window of at
+// least 640 x 480 or full screen. Drawn by the CPU straight into the window's own
+// pixels, and only the rows that changed are sent to the display.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "scaler.h"
+#include "window_place.h"
+
 namespace pc::machine {
 
-struct Screen;
-
 struct VideoSettings {
-  int scale = 0;           // 0: the largest whole factor that fits the desktop
+  int scale = 0;  // 0: the largest whole factor that fits the desktop
   bool fullscreen = false;
+  Scaling scaling = Scaling::sharp;
+  std::optional<WindowPlace> place;  // where the window was last time (used unless scale is given)
+};
+
+// One picture to show: rows of colour indices, their colours, and the rows that
+// changed since the last one (all of them the first time or after a size change).
+struct Picture {
+  const std::uint8_t* indices = nullptr;  // w x h, row by row
+  int w = 0, h = 0;
+  std::uint32_t lut[16] = {};  // index -> 0xRRGGBB
+  int first_row = 0, last_row = -1;
 };
 
 class WindowVideo {
@@ -30,39 +45,43 @@ class WindowVideo {
   void close();
   bool is_open() const { return window_ != nullptr; }
 
-  // Shows the screen when it changed since the last present (or force).
-  // True when a frame was presented.
-  bool present(const Screen& screen, bool force = false);
-  // Draws the last picture whole, borders included, and shows it (the window was
-  // exposed or resized, or went to full screen).
+  // Shows the changed rows of the picture. True when anything was sent.
+  bool present(const Picture& picture);
+  // The window was exposed, resized or went to full screen: the last picture again,
+  // scaled for the window's size now, borders included.
   void redraw();
   void toggle_fullscreen();
+  void set_title(const char* title);
   Uint32 window_id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
   SDL_Window* window() const { return window_; }
+  // Where the window is now (its size before full screen when it is full screen).
+  std::optional<WindowPlace> place() const;
   // The display connection is gone: forget the window without a word to the display
   // (every request would go to a dead connection).
   void abandon();
 
  private:
-  bool make_window(Uint32 renderer_flags, std::string& reason);
+  bool make_window(const VideoSettings& settings, std::string& reason);
+  bool use_renderer(std::string& reason);
+  // The pixels to scale into for the window's size now; false when there are none.
+  bool prepare_target();
+  void draw(int first_row, int last_row, bool whole);
 
-  Uint32 flags_ = 0;
-  int width_px_ = 0, height_px_ = 0;  // the window's size when it opens
-  int windowed_w_ = 0, windowed_h_ = 0;  // its size before full screen
+  Scaling scaling_ = Scaling::sharp;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // only when a renderer is asked for by name
   SDL_Texture* texture_ = nullptr;
   bool video_started_ = false;
-  bool have_frame_ = false;
-  bool keeps_contents_ = false;  // the software renderer's window surface survives a present
-  bool needs_full_draw_ = true;  // borders and picture to be drawn whole next time
-  std::uint64_t shown_version_ = 0;
-  int shown_bkcolor_ = 0;
-  std::vector<std::uint8_t> shown_pixels_;  // the colour indices last shown
-  std::vector<std::uint32_t> rgb_;          // and their colours
+  bool stale_target_ = true;  // the window's size may have changed
+  int target_w_ = 0, target_h_ = 0;
+  Area area_;
+  Scaler scaler_;
+  std::vector<std::uint32_t> scaled_;  // the area's pixels when they cannot go straight to the window
+  // The picture last shown, kept to draw it again at another size.
+  std::vector<std::uint8_t> shown_;
+  int shown_w_ = 0, shown_h_ = 0;
+  std::uint32_t shown_lut_[16] = {};
+  int windowed_w_ = 0, windowed_h_ = 0, windowed_x_ = 0, windowed_y_ = 0;  // before full screen
 };
-
-// The largest whole factor by which 640 x 480 fits in w x h (at least 1).
-int fitting_scale(int w, int h);
 
 }  // namespace pc::machine

@@ -3,6 +3,9 @@
 
 BIN=$(readlink -f "$BIN")
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantu6-e2e.XXXXXX")
+# The game keeps the window's place and reads the player's settings from these: a test
+# starts from none and leaves the user's own alone.
+export XDG_STATE_HOME="$E2E_TMP/state" XDG_CONFIG_HOME="$E2E_TMP/config"
 XVFB_PID=
 GAME_PID=
 

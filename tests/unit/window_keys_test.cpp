@@ -92,6 +92,48 @@ TEST(WindowKeys, AltEnterTogglesFullScreenAndNeverReachesTheGame) {
   EXPECT_FALSE(toggled);
 }
 
+// The Pause key gives no byte; while paused, the press that ends the pause (its
+// key-down and the text after it) gives none either, and the keys after it do.
+TEST(WindowKeys, PauseAndThePressThatEndsItNeverReachTheGame) {
+  KeyTranslator t;
+  const KeyResult paused = t.translate(down(SDLK_PAUSE));
+  EXPECT_TRUE(paused.pause);
+  EXPECT_TRUE(paused.keys.empty());
+  SDL_Event repeat = down(SDLK_PAUSE);
+  repeat.key.repeat = 1;
+  EXPECT_FALSE(t.translate(repeat).pause) << "a held Pause key pauses once";
+
+  struct Case {
+    const char* name;
+    SDL_Event press;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"a letter", down('x'), true},          {"Enter", down(SDLK_RETURN), true},
+      {"an arrow", down(SDLK_LEFT), true},    {"Shift alone", down(SDLK_LSHIFT, KMOD_LSHIFT), false},
+      {"Alt alone", down(SDLK_LALT, KMOD_LALT), false},
+      {"Alt+Enter (full screen)", down(SDLK_RETURN, KMOD_LALT), false},
+      {"Pause again", down(SDLK_PAUSE), false}, {"Print Screen", down(SDLK_PRINTSCREEN), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(t.ends_pause(c.press), c.ends) << c.name;
+  EXPECT_FALSE(t.ends_pause(up('x'))) << "a key release";
+
+  // The letter that ended the pause: its text is dropped; the next press types again.
+  KeyTranslator u;
+  ASSERT_TRUE(u.ends_pause(down('x')));
+  std::string typed;
+  for (const SDL_Event& e : {text("x"), down('y'), text("y")})
+    for (const PcKey& k : u.translate(e).keys) typed += static_cast<char>(k.ascii);
+  EXPECT_EQ(typed, "y");
+  // Enter typed no text: the next press's text is not lost to it.
+  KeyTranslator v;
+  ASSERT_TRUE(v.ends_pause(down(SDLK_RETURN)));
+  typed.clear();
+  for (const SDL_Event& e : {down('f'), text("f")})
+    for (const PcKey& k : v.translate(e).keys) typed += static_cast<char>(k.ascii);
+  EXPECT_EQ(typed, "f");
+}
+
 TEST(WindowKeys, AltScanCodesMatchTheKeyScriptNames) {
   // The PC keyboard's rows: Q..P from 16, A..L from 30, Z..M from 44.
   const char* rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};

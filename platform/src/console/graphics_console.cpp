@@ -27,7 +27,7 @@ void draw_cell(std::uint8_t byte) {
       s.set(x0 + dx, y0 + dy, (bits & (0x80u >> dx)) ? kConsoleForeground : kConsoleBackground);
     }
   }
-  s.changed();
+  s.changed_rows(y0, y0 + kConsoleCellHeight - 1);
 }
 
 // The picture moves up one row of cells. The move itself is left to the next look at

@@ -17,6 +17,7 @@ void Painter::span(int x0, int x1, int y, int colour) {
   if (x0 > x1) return;
   auto* row = &screen_.pixels[static_cast<std::size_t>(y) * kScreenWidth];
   std::fill(row + x0, row + x1 + 1, static_cast<std::uint8_t>(colour & 15));
+  note_row(y);
   ++spans_;
   // Planar memory holds 8 pixels a byte: a run touches every byte from its first to its last pixel.
   span_bytes_ += (x1 >> 3) - (x0 >> 3) + 1;
@@ -40,7 +41,7 @@ double Painter::cost_us() const {
 }
 
 void Painter::finish() {
-  if (pixels_ > 0 || spans_ > 0) screen_.changed();
+  if (pixels_ > 0 || spans_ > 0) screen_.changed_rows(top_, bottom_);
   spend_us(cost_us());
 }
 

@@ -17,6 +17,7 @@ class Painter {
   void pixel(int x, int y, int colour) {
     if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
     screen_.set(x, y, colour);
+    note_row(y);
     ++pixels_;
     if (record_) record_->push_back(y * kScreenWidth + x);
   }
@@ -30,6 +31,7 @@ class Painter {
   void put_run(int x0, int x1, int y, int colour) {
     auto* row = &screen_.pixels[static_cast<std::size_t>(y) * kScreenWidth];
     for (int x = x0; x <= x1; ++x) row[x] = static_cast<std::uint8_t>(colour & 15);
+    note_row(y);
   }
   void add_pixels(std::int64_t n) { pixels_ += n; }
 
@@ -55,7 +57,13 @@ class Painter {
   void finish();
 
  private:
+  void note_row(int y) {
+    if (y < top_) top_ = y;
+    if (y > bottom_) bottom_ = y;
+  }
+
   Screen& screen_;
+  int top_ = kScreenHeight, bottom_ = -1;  // the rows written
   std::int64_t calls_ = 1;
   std::int64_t pixels_ = 0;
   std::int64_t spans_ = 0;

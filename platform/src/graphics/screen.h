@@ -19,10 +19,28 @@ struct Screen {
   // Pixel rows the picture has been scrolled up by and not yet moved (scroll_screen_up).
   int pending_scroll_rows = 0;
   std::uint8_t scroll_fill = 0;
+  // The rows written since the window last took them (an empty range when top > bottom):
+  // the window converts and sends only those.
+  int dirty_top = 0;
+  int dirty_bottom = kScreenHeight - 1;
 
   std::uint8_t at(int x, int y) const { return pixels[y * kScreenWidth + x]; }
   void set(int x, int y, int colour) { pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15); }
-  void changed() { ++version; }
+  // A change to every row (a clear, a scroll, a new background colour).
+  void changed() { changed_rows(0, kScreenHeight - 1); }
+  // A change to rows top..bottom only.
+  void changed_rows(int top, int bottom) {
+    ++version;
+    if (top < dirty_top) dirty_top = top;
+    if (bottom > dirty_bottom) dirty_bottom = bottom;
+  }
+  // The presenter takes the changed rows and the record starts empty again.
+  void take_dirty_rows(int& top, int& bottom) {
+    top = dirty_top;
+    bottom = dirty_bottom;
+    dirty_top = kScreenHeight;
+    dirty_bottom = -1;
+  }
 };
 
 // The screen, with any pending console scroll applied to its pixels.

@@ -1,0 +1,124 @@
+// The picture's 4:3 area in the window and its scaling, row by row.
+#include "scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/screen.h"
+
+namespace pc::machine {
+namespace {
+
+// a and b (0xRRGGBB) mixed, b weighing w/256: red and blue in one multiply, green in another.
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, int w) {
+  const auto wa = static_cast<std::uint32_t>(256 - w), wb = static_cast<std::uint32_t>(w);
+  const std::uint32_t rb = (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb) >> 8) & 0xFF00FFu;
+  const std::uint32_t g = (((a & 0x00FF00u) * wa + (b & 0x00FF00u) * wb) >> 8) & 0x00FF00u;
+  return rb | g;
+}
+
+}  // namespace
+
+Area picture_area(Scaling s, int window_w, int window_h) {
+  window_w = std::max(window_w, 1);
+  window_h = std::max(window_h, 1);
+  int w = 0, h = 0;
+  const int k = std::min(window_w / kScreenWidth, window_h / kScreenHeight);
+  if (s == Scaling::integer && k >= 1) {
+    w = kScreenWidth * k;
+    h = kScreenHeight * k;
+  } else if (window_w * 3 <= window_h * 4) {
+    // Narrower than 4:3: the width decides (a window smaller than the picture shrinks it).
+    w = window_w;
+    h = std::max(1, window_w * 3 / 4);
+  } else {
+    h = window_h;
+    w = std::max(1, window_h * 4 / 3);
+  }
+  return {(window_w - w) / 2, (window_h - h) / 2, w, h};
+}
+
+std::vector<Scaler::Tap> Scaler::taps(bool linear, int src, int dst) {
+  std::vector<Tap> t(static_cast<std::size_t>(dst));
+  if (!linear) {
+    // Nearest neighbour: the source pixel under the output pixel's centre.
+    for (int d = 0; d < dst; ++d) {
+      const int s = static_cast<int>((2LL * d + 1) * src / (2LL * dst));
+      t[static_cast<std::size_t>(d)] = {s, s, 0};
+    }
+    return t;
+  }
+  // Sharp: the source enlarged by the largest whole factor k that fits (every pixel a
+  // k-block), then that picture resampled linearly to dst. Only an output pixel whose
+  // centre falls between two blocks mixes them, so every pixel keeps the same width
+  // and the edges stay crisp.
+  const std::int64_t k = std::max(1, dst / src);
+  const std::int64_t m = k * src;  // the enlarged picture's size
+  for (int d = 0; d < dst; ++d) {
+    // The centre of output pixel d in the enlarged picture, in 1/256 of a pixel.
+    std::int64_t u = ((2LL * d + 1) * m * 256) / (2LL * dst) - 128;
+    u = std::clamp<std::int64_t>(u, 0, (m - 1) * 256);
+    const std::int64_t i0 = u >> 8, i1 = std::min(i0 + 1, m - 1);
+    const int s0 = static_cast<int>(i0 / k), s1 = static_cast<int>(i1 / k);
+    const int w = static_cast<int>(u & 255);
+    t[static_cast<std::size_t>(d)] = s0 == s1 || w == 0 ? Tap{s0, s0, 0} : Tap{s0, s1, w};
+  }
+  return t;
+}
+
+void Scaler::configure(Scaling s, int src_w, int src_h, int dst_w, int dst_h) {
+  scaling_ = s;
+  src_w_ = src_w;
+  src_h_ = src_h;
+  dst_w_ = dst_w;
+  dst_h_ = dst_h;
+  const bool linear = s != Scaling::nearest;
+  cols_ = taps(linear, src_w, dst_w);
+  rows_ = taps(linear, src_h, dst_h);
+  wide_rows_.assign(static_cast<std::size_t>(src_h) * static_cast<std::size_t>(dst_w), 0);
+}
+
+bool Scaler::configured_for(Scaling s, int src_w, int src_h, int dst_w, int dst_h) const {
+  return scaling_ == s && src_w_ == src_w && src_h_ == src_h && dst_w_ == dst_w && dst_h_ == dst_h;
+}
+
+void Scaler::scale_rows(const std::uint8_t* indices, const std::uint32_t lut[16], int first, int last,
+                        std::uint32_t* dst, int dst_pitch_px, int& out_first, int& out_last) {
+  out_first = dst_h_;
+  out_last = -1;
+  first = std::max(first, 0);
+  last = std::min(last, src_h_ - 1);
+  if (first > last || dst_w_ <= 0) return;
+  const auto width = static_cast<std::size_t>(dst_w_);
+  // Across: each changed source row once, into its wide row.
+  for (int y = first; y <= last; ++y) {
+    const std::uint8_t* in = indices + static_cast<std::size_t>(y) * static_cast<std::size_t>(src_w_);
+    std::uint32_t* out = &wide_rows_[static_cast<std::size_t>(y) * width];
+    for (std::size_t x = 0; x < width; ++x) {
+      const Tap& t = cols_[x];
+      const std::uint32_t a = lut[in[t.s0] & 15];
+      out[x] = t.w == 0 ? a : mix(a, lut[in[t.s1] & 15], t.w);
+    }
+  }
+  // Down: every output row that reads a changed row.
+  for (int d = 0; d < dst_h_; ++d) {
+    const Tap& t = rows_[static_cast<std::size_t>(d)];
+    const bool reads = (t.s0 >= first && t.s0 <= last) || (t.s1 >= first && t.s1 <= last);
+    if (!reads) {
+      if (t.s0 > last) break;  // the rows go down the source in order
+      continue;
+    }
+    std::uint32_t* out = dst + static_cast<std::size_t>(d) * static_cast<std::size_t>(dst_pitch_px);
+    const std::uint32_t* a = &wide_rows_[static_cast<std::size_t>(t.s0) * width];
+    if (t.w == 0) {
+      std::memcpy(out, a, width * sizeof(std::uint32_t));
+    } else {
+      const std::uint32_t* b = &wide_rows_[static_cast<std::size_t>(t.s1) * width];
+      for (std::size_t x = 0; x < width; ++x) out[x] = mix(a[x], b[x], t.w);
+    }
+    out_first = std::min(out_first, d);
+    out_last = d;
+  }
+}
+
+}  // namespace pc::machine

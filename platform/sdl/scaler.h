@@ -1,0 +1,62 @@
+// The picture's place and scaling in the window: the 4:3 area it fills, and the scaler
+// that turns its rows of colour indices into the window's pixels (sharp, integer or
+// nearest). SDL-free, so the tests can check it pixel by pixel.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "run/options.h"  // Scaling
+
+namespace pc::machine {
+
+// sharp: the largest 4:3 area, whole-factor blocks, then linear to the final size;
+// integer: whole factors of 640 x 480 only, black borders; nearest: the largest 4:3
+// area, plain nearest neighbour.
+
+struct Area {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Area&) const = default;
+};
+
+// Where the picture goes in a window of w x h: centred, 4:3 (the PC's monitor shape,
+// whatever the picture's pixel count), and in integer mode 640 x 480 times the largest
+// whole factor that fits. Never larger than the window, so nothing is cropped.
+Area picture_area(Scaling s, int window_w, int window_h);
+
+// One picture size (640 x 480 graphics or 720 x 400 text) scaled to one area size.
+// Rows of colour indices go in; 0xRRGGBB pixels come out, and only the rows of the
+// output that the changed input rows reach are written.
+class Scaler {
+ public:
+  // In integer mode a picture that is no whole factor of the area (the text screen)
+  // is drawn sharp.
+  void configure(Scaling s, int src_w, int src_h, int dst_w, int dst_h);
+  bool configured_for(Scaling s, int src_w, int src_h, int dst_w, int dst_h) const;
+
+  // Source rows first..last (of src_w indices each, `indices` is the whole picture)
+  // changed: writes the output rows they reach into dst (pitch in pixels) and returns
+  // them as [out_first, out_last] (out_first > out_last when none). lut maps an index
+  // (0..15) to 0xRRGGBB.
+  void scale_rows(const std::uint8_t* indices, const std::uint32_t lut[16], int first, int last,
+                  std::uint32_t* dst, int dst_pitch_px, int& out_first, int& out_last);
+
+  int dst_w() const { return dst_w_; }
+  int dst_h() const { return dst_h_; }
+
+ private:
+  // For one output column or row: the two source pixels it mixes and the second's
+  // weight in 1/256 (0: the first alone).
+  struct Tap {
+    int s0, s1;
+    int w;
+  };
+  static std::vector<Tap> taps(bool linear, int src, int dst);
+
+  Scaling scaling_ = Scaling::sharp;
+  int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;
+  std::vector<Tap> cols_, rows_;
+  std::vector<std::uint32_t> wide_rows_;  // each source row scaled across, kept for the rows below
+};
+
+}  // namespace pc::machine
