@@ -40,7 +40,7 @@ class WindowBackend final : public Backend {
  public:
   explicit WindowBackend(const Options& options)
       : options_(options), audio_(pacer_), script_(loaded_key_script()) {
-    // The program frame handles SIGINT and SIGTERM itself.
+    // The program frame handles the stop signals itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A window that loses focus must not drop out of full screen: the game keeps running.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -203,7 +203,7 @@ class WindowBackend final : public Backend {
     }
   }
 
-  // SIGINT or SIGTERM arrived: end the run with its status.
+  // A stop signal arrived: end the run with its status.
   static void check_stop() {
     if (const int status = stop_requested()) throw RunEnded{status};
   }

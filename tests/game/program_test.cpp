@@ -208,11 +208,17 @@ TEST(Program, TheWavFileHoldsTheWholeRun) {
   EXPECT_NEAR(wav_s, end_s, 0.01);
 }
 
+// Every signal whose default would end the process: its 128 + N, the trace whole and
+// the recording written (a terminal closing under the player sends SIGHUP).
 TEST(Program, AStopSignalEndsTheRunCleanlyWithItsStatus) {
-  for (const auto& [sig, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+  const std::pair<int, int> cases[] = {{SIGINT, 130},  {SIGTERM, 143}, {SIGHUP, 129},       {SIGQUIT, 131},
+                                       {SIGUSR1, 138}, {SIGALRM, 142}, {SIGRTMIN + 1, 163}};
+  for (const auto& [sig, status] : cases) {
+    SCOPED_TRACE(sig);
     const std::string dir = harness::scratch_dir();
     std::ofstream(dir + "/keys.txt") << "wait Enter\n";
     const std::string trace = dir + "/trace.jsonl";
+    const std::string rec = dir + "/rec.keys";
     // The stage polls for keys for ever; the limit is far beyond the test's patience.
     const pid_t pid = fork();
     if (pid == 0) {
@@ -221,7 +227,8 @@ TEST(Program, AStopSignalEndsTheRunCleanlyWithItsStatus) {
       dup2(null, 1);
       dup2(null, 2);
       execl(VANTU6_BINARY, VANTU6_BINARY, "--headless", "--skip-opening", "--seed", "1", "--input",
-            (dir + "/keys.txt").c_str(), "--trace", trace.c_str(), "--max-ms", "900000000", nullptr);
+            (dir + "/keys.txt").c_str(), "--trace", trace.c_str(), "--record", rec.c_str(), "--max-ms", "900000000",
+            nullptr);
       _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -243,6 +250,85 @@ TEST(Program, AStopSignalEndsTheRunCleanlyWithItsStatus) {
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text[text.size() - 2], '}');
+    EXPECT_EQ(harness::read_file(rec).find("seed 1\n") != std::string::npos, true) << "the recording was lost";
+  }
+}
+
+// Runs the program with some of its standard descriptors closed, or with its stdout a
+// pipe nobody reads; the status.
+int run_with_descriptors(const std::string& dir, const std::vector<std::string>& args, const std::vector<int>& closed,
+                         bool broken_stdout) {
+  int pipe_fds[2] = {-1, -1};
+  if (broken_stdout && pipe(pipe_fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (broken_stdout) {
+      dup2(pipe_fds[1], 1);
+      close(pipe_fds[0]);
+      close(pipe_fds[1]);
+    }
+    for (int fd : closed) close(fd);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv = {const_cast<char*>(VANTU6_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // SIGPIPE as a shell leaves it for its pipelines: its default action.
+    signal(SIGPIPE, SIG_DFL);
+    execv(VANTU6_BINARY, argv.data());
+    _exit(127);
+  }
+  if (broken_stdout) {
+    close(pipe_fds[0]);  // the reader is gone before the first byte (as `| head -c 0`)
+    close(pipe_fds[1]);
+  }
+  int wstatus = 0;
+  for (int n = 0; n < 6000 && waitpid(pid, &wstatus, WNOHANG) == 0; ++n)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (waitpid(pid, &wstatus, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &wstatus, 0);
+    return -2;
+  }
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+// A closed stdout or stderr must not become the trace's descriptor (the information
+// file's text would land in the trace), and a stdout nobody reads ends only the text
+// output: the run goes on and writes its trace, recording and WAV file whole.
+TEST(Program, ClosedOrBrokenStandardStreamsNeverCostTheOutputs) {
+  struct Case {
+    const char* what;
+    std::vector<int> closed;
+    bool broken_stdout;
+  };
+  const Case cases[] = {
+      {"stdout closed", {1}, false},
+      {"stderr closed", {2}, false},
+      {"all three closed", {0, 1, 2}, false},
+      {"stdout a pipe with no reader", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = harness::scratch_dir();
+    std::ofstream(dir + "/keys.txt") << "wait Esc\n";
+    std::ofstream(dir + "/aboutond.txt") << "Our information file.\n";
+    const int status = run_with_descriptors(dir, {"--headless", "--skip-opening", "--seed", "1", "--input", dir + "/keys.txt",
+                                             "--trace", dir + "/t.jsonl", "--record", dir + "/r.keys", "--wav",
+                                             dir + "/o.wav"},
+                                            c.closed, c.broken_stdout);
+    EXPECT_EQ(status, 0);
+    const std::string trace = harness::read_file(dir + "/t.jsonl");
+    ASSERT_FALSE(trace.empty());
+    std::size_t at = 0;
+    while (at < trace.size()) {
+      const std::size_t end = trace.find('\n', at);
+      ASSERT_NE(end, std::string::npos) << "a torn last line";
+      EXPECT_EQ(trace[at], '{') << "not a trace line: " << trace.substr(at, end - at);
+      at = end + 1;
+    }
+    EXPECT_NE(trace.find("\"name\":\"textmode\""), std::string::npos) << "the trace stops before text mode";
+    EXPECT_NE(harness::read_file(dir + "/r.keys").find("seed 1\n"), std::string::npos);
+    EXPECT_EQ(harness::read_file(dir + "/o.wav").substr(0, 4), "RIFF");
   }
 }
 

@@ -98,6 +98,8 @@ class PtyRun {
     mode.c_cflag = CS8 | CREAD | B38400;
     mode.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
     mode.c_cc[VINTR] = 3;
+    mode.c_cc[VQUIT] = 0x1c;  // Ctrl-backslash
+    mode.c_cc[VSUSP] = 0x1a;  // Ctrl-Z
     mode.c_cc[VMIN] = 1;
     winsize ws{30, 80, 0, 0};
     if (openpty(&master_, &slave_, nullptr, &mode, &ws) != 0) return;
@@ -161,6 +163,7 @@ class PtyRun {
   }
 
   bool started() const { return pid_ > 0; }
+  const std::string& dir() const { return dir_; }
   std::string out() {
     std::lock_guard<std::mutex> g(lock_);
     return out_;
@@ -174,6 +177,8 @@ class PtyRun {
     termios now{};
     return tcgetattr(slave_, &now) == 0 && same_mode(now, original_);
   }
+  // As a shell does when its job stops: the terminal back in the shell's own mode.
+  void set_mode_as_before() const { tcsetattr(slave_, TCSANOW, &original_); }
   void type(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
   void signal(int sig) { kill(pid_, sig); }
   bool running() {
@@ -221,7 +226,7 @@ bool window_built() {
 }
 
 enum class Moment { play, closing, final_wait };
-enum class Stop { sigint, sigterm, ctrl_c };
+enum class Stop { sigint, sigterm, sighup, ctrl_c, ctrl_backslash };
 
 struct StopCase {
   const char* what;
@@ -239,6 +244,8 @@ TEST(TerminalSignals, AStopAnywhereLeavesTheTerminalAsItWas) {
       {"SIGTERM during the closing", Moment::closing, Stop::sigterm, 143},
       {"Ctrl-C typed at the final two-key wait", Moment::final_wait, Stop::ctrl_c, 130},
       {"SIGTERM at the final two-key wait", Moment::final_wait, Stop::sigterm, 143},
+      {"SIGHUP during play (the terminal closed)", Moment::play, Stop::sighup, 129},
+      {"Ctrl-\\ typed at the final two-key wait", Moment::final_wait, Stop::ctrl_backslash, 131},
   };
   // The information file's last letter (it is written a byte at a time, in colours).
   const std::string info = harness::read_file(std::string(VANTU_SOURCE_DIR) + "/aboutond.txt");
@@ -246,7 +253,7 @@ TEST(TerminalSignals, AStopAnywhereLeavesTheTerminalAsItWas) {
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string script = c.moment == Moment::play ? "wait Enter\n" : "wait Esc\n";
-    PtyRun run({"--skip-opening", "--mute", "--scale", "1", "--seed", "1"}, x.display(), script);
+    PtyRun run({"--skip-opening", "--mute", "--scale", "1", "--seed", "1", "--record", "rec.keys"}, x.display(), script);
     ASSERT_TRUE(run.started());
     switch (c.moment) {
       case Moment::play:
@@ -265,10 +272,13 @@ TEST(TerminalSignals, AStopAnywhereLeavesTheTerminalAsItWas) {
     switch (c.stop) {
       case Stop::sigint: run.signal(SIGINT); break;
       case Stop::sigterm: run.signal(SIGTERM); break;
+      case Stop::sighup: run.signal(SIGHUP); break;
       case Stop::ctrl_c: run.type("\x03"); break;
+      case Stop::ctrl_backslash: run.type("\x1c"); break;
     }
     EXPECT_EQ(run.wait_end(10), c.status) << run.err();
     EXPECT_TRUE(run.mode_as_before()) << "the terminal was left in another mode";
+    EXPECT_NE(harness::read_file(run.dir() + "/rec.keys").find("seed 1\n"), std::string::npos) << "the recording was lost";
   }
 }
 
@@ -277,11 +287,20 @@ TEST(TerminalSignals, AStopAnywhereLeavesTheTerminalAsItWas) {
 // is back in its mode.
 TEST(TerminalSignals, TheStartUpErrorKeyAndItsStop) {
   if (!window_built()) GTEST_SKIP() << "built without the window";
+  // Every signal whose default would end the process ends it with 128 + N and the
+  // terminal restored, typed (Ctrl-C, Ctrl-\\) or sent.
   const struct {
     const char* what;
-    bool type_key;
+    std::string typed;  // else sig is sent
+    int sig;
     int status;
-  } cases[] = {{"a key halts with 1", true, 1}, {"SIGINT at the key", false, 130}};
+  } cases[] = {{"a key halts with 1", "k", 0, 1},
+               {"SIGINT at the key", "", SIGINT, 130},
+               {"Ctrl-\\ typed at the key", "\x1c", 0, 131},
+               {"SIGHUP at the key", "", SIGHUP, 129},
+               {"SIGQUIT at the key", "", SIGQUIT, 131},
+               {"SIGUSR1 at the key", "", SIGUSR1, 138},
+               {"SIGALRM at the key", "", SIGALRM, 142}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PtyRun run({"--mute"}, "", "");
@@ -289,14 +308,32 @@ TEST(TerminalSignals, TheStartUpErrorKeyAndItsStop) {
     ASSERT_TRUE(run.wait_for([&] { return run.out().find("Press any key to halt:") != std::string::npos && run.raw_now(); }, 20))
         << run.out() << run.err();
     EXPECT_EQ(run.out().rfind("Graphics error: ", 0), 0u) << run.out();
-    if (c.type_key) {
-      run.type("k");
+    if (!c.typed.empty()) {
+      run.type(c.typed);
     } else {
-      run.signal(SIGINT);
+      run.signal(c.sig);
     }
     EXPECT_EQ(run.wait_end(10), c.status) << run.err();
     EXPECT_TRUE(run.mode_as_before()) << "the terminal was left in another mode";
   }
+}
+
+// Ctrl-Z at a raw key read: stopped, the terminal is in its own mode; continued after
+// the shell has put its own mode back, the read is raw again and takes the next key.
+TEST(TerminalSignals, CtrlZAtTheKeyAndBackAgain) {
+  if (!window_built()) GTEST_SKIP() << "built without the window";
+  PtyRun run({"--mute"}, "", "");
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.wait_for([&] { return run.out().find("Press any key to halt:") != std::string::npos && run.raw_now(); }, 20))
+      << run.out() << run.err();
+  run.type("\x1a");
+  EXPECT_TRUE(run.wait_for([&] { return run.mode_as_before(); }, 5)) << "stopped with the terminal raw";
+  run.set_mode_as_before();
+  run.signal(SIGCONT);
+  EXPECT_TRUE(run.wait_for([&] { return run.raw_now(); }, 5)) << "continued without raw mode";
+  run.type("k");
+  EXPECT_EQ(run.wait_end(10), 1) << run.err();
+  EXPECT_TRUE(run.mode_as_before()) << "the terminal was left in another mode";
 }
 
 }  // namespace

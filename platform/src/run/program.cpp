@@ -116,6 +116,7 @@ std::unique_ptr<machine::Backend> make_backend(const machine::Options& o) {
 }  // namespace
 
 int run_program(int argc, char** argv, void (*game_main)()) {
+  machine::open_standard_descriptors();
   machine::install_stop_handlers();
   // The run's machine: every service's state, current on this thread until the return.
   machine::ScopedMachine the_machine;

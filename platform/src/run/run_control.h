@@ -4,14 +4,23 @@
 
 namespace pc::machine {
 
-// Installs the SIGINT/SIGTERM handlers (a flag only, async-signal-safe; a second signal
-// restores the terminal and ends the process at once) and, outside sanitizer builds,
-// crash handlers that put the terminal back before the default action.
+// Installs the stop handlers for every signal whose default action ends the process
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, the real-time signals ...: a
+// flag only, async-signal-safe; a second signal restores the terminal and ends the
+// process at once), ignores SIGPIPE and SIGXFSZ (the failing write reports them), puts
+// the terminal in its own mode for Ctrl-Z and back into raw mode when continued, and,
+// outside sanitizer builds, crash handlers that put the terminal back before the
+// default action.
 void install_stop_handlers();
 
-// 0 while no stop was asked for; else the exit status to end with: 130 after SIGINT,
-// 143 after SIGTERM. A backend throws RunEnded{stop_requested()} when it is not 0.
-// A signal goes to the process, so it stops every machine of the process.
+// A standard descriptor (0, 1, 2) that was closed when the program started is opened
+// on /dev/null, so that no output file takes its number and receives the text output.
+void open_standard_descriptors();
+
+// 0 while no stop was asked for; else the exit status to end with: 128 + the signal's
+// number (130 after SIGINT, 143 after SIGTERM, 129 after SIGHUP ...). A backend throws
+// RunEnded{stop_requested()} when it is not 0. A signal goes to the process, so it stops
+// every machine of the process.
 int stop_requested();
 
 // A run's output file (snapshot, WAV, recording) could not be written. The message has

@@ -17,6 +17,7 @@ namespace {
 // Saved settings of stdin while a raw read is in progress. Written before the
 // flag is raised, so a signal handler that sees the flag sees whole settings.
 termios saved_termios{};
+termios raw_termios{};
 volatile std::sig_atomic_t raw_in_force = 0;
 volatile std::sig_atomic_t colour_set = 0;
 volatile std::sig_atomic_t colour_fd = STDOUT_FILENO;
@@ -41,6 +42,14 @@ void terminal_restore() {
     (void)ignored;
     colour_set = 0;
   }
+}
+
+void terminal_pause() {
+  if (raw_in_force) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+}
+
+void terminal_resume() {
+  if (raw_in_force) ::tcsetattr(STDIN_FILENO, TCSANOW, &raw_termios);
 }
 
 namespace {
@@ -103,6 +112,7 @@ int terminal_read_key() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   saved_termios = original;
+  raw_termios = raw;
   raw_in_force = 1;
   if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
     raw_in_force = 0;

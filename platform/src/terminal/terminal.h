@@ -21,6 +21,11 @@ int terminal_read_key();
 // handler, an atexit hook and normal exit alike.
 void terminal_restore();
 
+// While the program is stopped (Ctrl-Z) the terminal is in its own mode; continued,
+// a raw read in progress is raw again. Async-signal-safe, for those two handlers.
+void terminal_pause();
+void terminal_resume();
+
 // The text screen tells the terminal layer that it wrote a colour sequence to
 // the terminal on fd, so that terminal_restore resets the colour there.
 void terminal_note_colour_set(int fd);
