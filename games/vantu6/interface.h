@@ -39,6 +39,14 @@ using pc::FONT_EUROPEAN;
 using pc::FONT_BOLD;
 using pc::HORIZ_DIR;
 
+// The key bytes and scan codes the menu reads.
+using pc::KEY_ENTER;
+using pc::KEY_ESC;
+using pc::KEY_EXTENDED;
+using pc::SCAN_ALT_F10;
+using pc::SCAN_DOWN;
+using pc::SCAN_UP;
+
 using pc::arc;
 using pc::bar3d;
 using pc::circle;

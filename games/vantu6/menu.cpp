@@ -45,9 +45,9 @@ int menu() {
   do {
     c = static_cast<signed char>(getch());
     switch (c) {
-      case 0:  // an extended key: its scan code follows
+      case KEY_EXTENDED:  // its scan code follows
         c = static_cast<signed char>(getch());
-        if (c == 72) {
+        if (c == SCAN_UP) {
           if (bar > 0 && y >= 220) {
             // Same text at the same place covers the same pixels: no erase needed.
             setcolor(LIGHTGRAY);
@@ -57,7 +57,7 @@ int menu() {
             y -= 24;
             bar -= 1;
           }
-        } else if (c == 80) {
+        } else if (c == SCAN_DOWN) {
           if (bar < 2 && y <= 260) {
             setcolor(LIGHTGRAY);
             outtextxy(x, y, msg[bar]);
@@ -68,19 +68,20 @@ int menu() {
           }
         }
         break;
-      case 13:
+      case KEY_ENTER:
         return leave(bar, true);
-      case 27:
-      case 113:
+      case KEY_ESC:
+      case 'q':
         return leave(1, true);
-      case 120:
+      case 'x':
         return leave(999, true);
       default:
         break;
     }
-  } while (c != 113);
+  } while (c != SCAN_ALT_F10);
 
-  // Only an extended key with scan code 113 (Alt+F10) gets here: result 0, menu left standing.
+  // 'q' returns above, so only the extended key Alt+F10, whose scan code is the same
+  // number, gets here: result 0, menu left standing.
   return leave(0, false);
 }
 

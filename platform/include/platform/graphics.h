@@ -73,7 +73,6 @@ void pieslice(int x, int y, int stangle, int endangle, int radius);
 void fillpoly(int numpoints, const int* polypoints);
 void bar3d(int left, int top, int right, int bottom, int depth, int topflag);
 void putpixel(int x, int y, int color);
-int getmaxx();
 int getmaxy();
 
 }  // namespace pc

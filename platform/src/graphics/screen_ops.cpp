@@ -46,7 +46,6 @@ void bar3d(int left, int top, int right, int bottom, int /*depth*/, int /*topfla
   p.finish();
 }
 
-int getmaxx() { return machine::kScreenWidth - 1; }
 int getmaxy() { return machine::kScreenHeight - 1; }
 
 }  // namespace pc

@@ -1,6 +1,8 @@
 // The mapping from the host's key presses to the PC's key bytes and scan codes.
 #include "keyboard/key_translate.h"
 
+#include "platform/keyboard.h"
+
 namespace pc::machine {
 namespace {
 
@@ -12,47 +14,47 @@ constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36
 // keyboard routine returns them with no shift key held.
 std::uint8_t extended_scan(HostKey key, bool numlock) {
   switch (key) {
-    case HostKey::up: return 72;
-    case HostKey::down: return 80;
-    case HostKey::left: return 75;
-    case HostKey::right: return 77;
-    case HostKey::home: return 71;
-    case HostKey::end: return 79;
-    case HostKey::page_up: return 73;
-    case HostKey::page_down: return 81;
-    case HostKey::insert: return 82;
-    case HostKey::del: return 83;
-    case HostKey::f11: return 133;
-    case HostKey::f12: return 134;
+    case HostKey::up: return SCAN_UP;
+    case HostKey::down: return SCAN_DOWN;
+    case HostKey::left: return SCAN_LEFT;
+    case HostKey::right: return SCAN_RIGHT;
+    case HostKey::home: return SCAN_HOME;
+    case HostKey::end: return SCAN_END;
+    case HostKey::page_up: return SCAN_PAGE_UP;
+    case HostKey::page_down: return SCAN_PAGE_DOWN;
+    case HostKey::insert: return SCAN_INSERT;
+    case HostKey::del: return SCAN_DELETE;
+    case HostKey::f11: return SCAN_F11;
+    case HostKey::f12: return SCAN_F12;
     default: break;
   }
   // With NumLock off the keypad's digits are the cursor keys (with it on they type digits).
   if (!numlock) {
     switch (key) {
-      case HostKey::keypad_8: return 72;
-      case HostKey::keypad_2: return 80;
-      case HostKey::keypad_4: return 75;
-      case HostKey::keypad_6: return 77;
-      case HostKey::keypad_7: return 71;
-      case HostKey::keypad_1: return 79;
-      case HostKey::keypad_9: return 73;
-      case HostKey::keypad_3: return 81;
-      case HostKey::keypad_0: return 82;
-      case HostKey::keypad_period: return 83;
+      case HostKey::keypad_8: return SCAN_UP;
+      case HostKey::keypad_2: return SCAN_DOWN;
+      case HostKey::keypad_4: return SCAN_LEFT;
+      case HostKey::keypad_6: return SCAN_RIGHT;
+      case HostKey::keypad_7: return SCAN_HOME;
+      case HostKey::keypad_1: return SCAN_END;
+      case HostKey::keypad_9: return SCAN_PAGE_UP;
+      case HostKey::keypad_3: return SCAN_PAGE_DOWN;
+      case HostKey::keypad_0: return SCAN_INSERT;
+      case HostKey::keypad_period: return SCAN_DELETE;
       default: break;
     }
   }
   return 0;
 }
 
-// F1..F10 give 59..68; with Shift 84..93, with Ctrl 94..103, with Alt 104..113.
+// F1..F10, alone or with Shift, Ctrl or Alt: ten codes in a row from each first one.
 std::uint8_t function_scan(const KeyDown& press) {
   if (press.key < HostKey::f1 || press.key > HostKey::f10) return 0;
   const int n = static_cast<int>(press.key) - static_cast<int>(HostKey::f1);
-  if (press.alt) return static_cast<std::uint8_t>(104 + n);
-  if (press.ctrl) return static_cast<std::uint8_t>(94 + n);
-  if (press.shift) return static_cast<std::uint8_t>(84 + n);
-  return static_cast<std::uint8_t>(59 + n);
+  if (press.alt) return static_cast<std::uint8_t>(SCAN_ALT_F1 + n);
+  if (press.ctrl) return static_cast<std::uint8_t>(SCAN_CTRL_F1 + n);
+  if (press.shift) return static_cast<std::uint8_t>(SCAN_SHIFT_F1 + n);
+  return static_cast<std::uint8_t>(SCAN_F1 + n);
 }
 
 }  // namespace
@@ -60,10 +62,10 @@ std::uint8_t function_scan(const KeyDown& press) {
 std::uint8_t alt_scan_code(char c) {
   if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (c >= 'a' && c <= 'z') return kLetterScan[c - 'a'];
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
-  if (c == '-') return 130;
-  if (c == '=') return 131;
+  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(SCAN_ALT_1 + (c - '1'));
+  if (c == '0') return SCAN_ALT_0;
+  if (c == '-') return SCAN_ALT_MINUS;
+  if (c == '=') return SCAN_ALT_EQUALS;
   return 0;
 }
 
@@ -84,13 +86,13 @@ void translate_key_down(const KeyDown& press, KeyResult& out) {
         out.toggle_fullscreen = true;
         return;
       }
-      out.keys.push_back({13, 0});
+      out.keys.push_back({KEY_ENTER, 0});
       return;
-    case HostKey::escape: return out.keys.push_back({27, 0});
-    case HostKey::backspace: return out.keys.push_back({8, 0});
+    case HostKey::escape: return out.keys.push_back({KEY_ESC, 0});
+    case HostKey::backspace: return out.keys.push_back({KEY_BACKSPACE, 0});
     case HostKey::tab:
-      if (press.shift) return out.keys.push_back({0, 15});
-      return out.keys.push_back({9, 0});
+      if (press.shift) return out.keys.push_back({KEY_EXTENDED, SCAN_SHIFT_TAB});
+      return out.keys.push_back({KEY_TAB, 0});
     default: break;
   }
   if (const std::uint8_t scan = function_scan(press)) return out.keys.push_back({0, scan});
