@@ -76,18 +76,18 @@ void bomb_shot_step(StageState& s) {
   s.bomb_on = 0;
 
   for (i = 0; i <= 9; i++) {
-    setcolor(15);
+    setcolor(WHITE);
     circle(s.bomb_x, s.bomb_y, i);
     delay(10);
-    setcolor(0);
+    setcolor(BLACK);
     circle(s.bomb_x, s.bomb_y, i);
   }
 
-  settextstyle(8, 0, 1);
-  settextjustify(1, 1);
+  settextstyle(FONT_COMPLEX, HORIZ_DIR, 1);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
   for (i = 0; i <= 29; i++) {
-    setcolor(i < 10 ? 5 : (i < 20 ? 1 : 13));
-    outtextxy(440, 460, "Hit it !");
+    setcolor(i < 10 ? MAGENTA : (i < 20 ? BLUE : LIGHTMAGENTA));
+    outtextxy(kMessageX, kMessageY, "Hit it !");
     sound(i * 3);
     for (k = 10; k <= 29; k++) sound(i * k);
     delay(i / 10);
@@ -102,8 +102,8 @@ void bomb_release(StageState& s) {
   if (!(s.hit > 0 && s.bomb_on != 1 && s.x % 20 == 0 && s.flame_anim == 0)) return;
 
   // What is left of the previous bomb, at its old position.
-  setcolor(0);
-  setfillstyle(1, 0);
+  setcolor(BLACK);
+  setfillstyle(SOLID_FILL, BLACK);
   bar3d(s.bomb_x - 6, s.bomb_y - 19, s.bomb_x + 6, s.bomb_y - 1, 0, 0);
 
   s.bomb_x = s.x;
@@ -128,15 +128,15 @@ void bomb_fall_step(StageState& s) {
     for (i = 1000; i >= 2; i -= 2) sound(i);
   }
 
-  setcolor(0);
-  setfillstyle(1, 0);
+  setcolor(BLACK);
+  setfillstyle(SOLID_FILL, BLACK);
   bar3d(s.bomb_x - 6, s.bomb_y - 19, s.bomb_x + 6, s.bomb_y, 0, 0);
 
   move_bomb(s);
 
   if (s.flame_anim > 0) {
-    setcolor(0);
-    setfillstyle(0, 0);
+    setcolor(BLACK);
+    setfillstyle(EMPTY_FILL, BLACK);
     clear_flame_box(s);
     ship(s.tank_x, s.tank_y, 0);
   }
@@ -152,11 +152,11 @@ void xia_contact_step(StageState& s) {
   s.tank_en = wrap16(s.tank_en + 1);
   xia_hit_sound();
 
-  setbkcolor(6);
-  setbkcolor(12);
-  setbkcolor(4);
-  setbkcolor(0);
-  setbkcolor(0);
+  setbkcolor(BROWN);
+  setbkcolor(LIGHTRED);
+  setbkcolor(RED);
+  setbkcolor(BLACK);
+  setbkcolor(BLACK);
 }
 
 void shield_check(StageState& s) {
@@ -181,7 +181,7 @@ void flame_step(StageState& s) {
         flame(s.bomb_x, 440, 20);  // the black frame that covers every smaller one
         s.fla = 0;
         // The box is outlined in colour 0, which the erasing flame left in force.
-        setfillstyle(0, 0);
+        setfillstyle(EMPTY_FILL, BLACK);
         clear_flame_box(s);
         s.flame_anim = 0;
         ship(s.tank_x, s.tank_y, 0);

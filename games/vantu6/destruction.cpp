@@ -13,8 +13,8 @@ namespace {
 
 // Every message of the sequence stands centred in the strip from y 350 to 375.
 void clear_message_strip() {
-  setcolor(0);
-  setfillstyle(1, 0);
+  setcolor(BLACK);
+  setfillstyle(SOLID_FILL, BLACK);
   bar3d(0, 350, 639, 375, 0, 0);
 }
 
@@ -34,7 +34,7 @@ void fly_debris(const StageState& s, float& rand_t, bool to_right) {
   d.tank_end_y = wrap16(s.tank_y - random(50) + 30);
   j = wrap16(random(8) + 8);
   do {
-    setcolor(0);
+    setcolor(BLACK);
     arc(d.tank_end_x, d.tank_end_y, 120, 0, 4);
 
     if (to_right) {
@@ -59,7 +59,7 @@ void fly_debris(const StageState& s, float& rand_t, bool to_right) {
     setcolor(j);
     arc(d.tank_end_x, d.tank_end_y, 120, 0, 4);
 
-    setcolor(0);
+    setcolor(BLACK);
     const int dy = random(40);  // the y offset is drawn first
     const int dx = random(40);
     outtextxy(s.tank_x + dx - 20, s.tank_y + 20 - dy, "*");
@@ -78,31 +78,31 @@ void rise_bubble(int bubble_x) {
     setcolor(p);
     circle(j + 10, k, flag);
     delay(1);
-    setcolor(0);
+    setcolor(BLACK);
     circle(j + 10, k, flag);
     sound(random(5000));
   }
 }
 
 void sink(StageState& s) {
-  setcolor(0);
+  setcolor(BLACK);
   line(s.tank_x - 40, 445, s.tank_x + 40, 445);
 
   // The sea rises beside the XIA, each row erased right after it is drawn.
   for (i = 445; i >= 352; i -= 3) {
-    setcolor(3);
+    setcolor(CYAN);
     line(10, i, s.tank_x - 40, i);
     line(s.tank_x + 40, i, 629, i);
-    setcolor(0);
+    setcolor(BLACK);
     line(10, i, s.tank_x - 40, i);
     line(s.tank_x + 40, i, 629, i);
   }
 
   // Then over the whole width, wiping rows 1 to 350.
   for (i = 350; i >= 1; i--) {
-    setcolor(3);
+    setcolor(CYAN);
     line(0, i, 639, i);
-    setcolor(0);
+    setcolor(BLACK);
     line(0, i, 639, i);
   }
 
@@ -114,7 +114,7 @@ void sink(StageState& s) {
     // The depth grows with the square of the pass; the draw comes after both bubbles.
     std::snprintf(s.xmsg, sizeof s.xmsg, "Caution ! XIA is sinking away Sea Level about %dm !",
                   i * i * 30 + random(100));
-    setcolor(12);
+    setcolor(LIGHTRED);
     show_message(s);
   }
 }
@@ -122,17 +122,17 @@ void sink(StageState& s) {
 // Two thick bars move apart from the XIA's centre, growing upward, each shown for
 // 10 ms and then drawn black: the XIA is wiped from its centre outward.
 void break_up(StageState& s) {
-  setlinestyle(0, 0, 3);
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
   i = s.tank_x;
   j = s.tank_x;
   flag = 0;
   while (i < s.tank_x + 30) {
-    setcolor(14);
-    if (i % 2 == 0) setcolor(12);
+    setcolor(YELLOW);
+    if (i % 2 == 0) setcolor(LIGHTRED);
     line(i, s.tank_y - flag, i, s.tank_y + 40);
     line(j, s.tank_y - flag, j, s.tank_y + 40);
     delay(10);
-    setcolor(0);
+    setcolor(BLACK);
     line(i, s.tank_y - flag, i, s.tank_y + 40);
     line(j, s.tank_y - flag, j, s.tank_y + 40);
     sound(random(2000) + 500);
@@ -147,11 +147,11 @@ void break_up(StageState& s) {
 
 void xia_destruction(StageState& s) {
   nosound();
-  settextstyle(1, 0, 1);
-  settextjustify(1, 1);
+  settextstyle(FONT_TRIPLEX, HORIZ_DIR, 1);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
   flame(s.bomb_x, 440, 40);  // the black frame that covers every burning one
   ship(s.tank_x, s.tank_y, 0);
-  setlinestyle(0, 0, 3);
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
   float rand_t = 0.0f;
 
   for (i = 0; i < 5; i++) {
@@ -168,11 +168,11 @@ void xia_destruction(StageState& s) {
   clear_message_strip();
   std::snprintf(s.xmsg, sizeof s.xmsg, "Damn! XIA is out fo control !");
   delay(100);
-  setcolor(7);
+  setcolor(LIGHTGRAY);
   show_message(s);
-  settextstyle(1, 0, 1);
-  settextjustify(1, 1);
-  setlinestyle(0, 0, 1);
+  settextstyle(FONT_TRIPLEX, HORIZ_DIR, 1);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
 
   // At the screen's edges (x 0 or 640) the sea does not rise.
   if (s.tank_x > 10 && s.tank_x < 629) sink(s);
@@ -181,12 +181,12 @@ void xia_destruction(StageState& s) {
 
   clear_message_strip();
   nosound();
-  setbkcolor(8);
+  setbkcolor(DARKGRAY);
   std::snprintf(s.xmsg, sizeof s.xmsg, "Unfortunately,the XIA has just slept at the sea-bed . . .");
-  setcolor(9);
+  setcolor(LIGHTBLUE);
   show_message(s);
   delay(1000);
-  setbkcolor(0);
+  setbkcolor(BLACK);
   nosound();
 
   s.fla = 0;

@@ -94,9 +94,7 @@ void ufo_hit_step(StageState& s) {
   firerocket(fire_at[no_rock], bullet_y[no_rock] - 10, 0);
 
   // Clears the energy box; the status step refills it for the new count.
-  setcolor(1);
-  setfillstyle(0, 1);
-  bar3d(10, 20, 240, 45, 0, 0);
+  clear_energy_box();
 
   if (s.hit >= 1 && s.hit <= 3) {
     const HitLook& look = kHitLooks[s.hit - 1];
@@ -119,7 +117,7 @@ void ufo_hit_step(StageState& s) {
   }
   nosound();
 
-  setcolor(0);
+  setcolor(BLACK);
   circle(fire_at[no_rock], bullet_y[no_rock], 2);
   // The spent rocket moves to the top, so it cannot hit again; the flight step
   // retires it in a later frame.
@@ -142,27 +140,27 @@ void final_explosion(StageState& s) {
   }
 
   delay(10);
-  setlinestyle(1, 1, 3);
+  setlinestyle(DOTTED_LINE, 1, THICK_WIDTH);
 
   // Growing rings, each shown and erased.
   for (i = 1; i <= 29; i++) {
     sound((i * 250) / 40);
-    setcolor(i % 2 == 0 ? 4 : 9);
+    setcolor(i % 2 == 0 ? RED : LIGHTBLUE);
     circle(s.x, s.y, i);
     delay(i / 6);
-    setcolor(0);
+    setcolor(BLACK);
     circle(s.x, s.y, i);
   }
 
-  setlinestyle(1, 1, 1);
+  setlinestyle(DOTTED_LINE, 1, NORM_WIDTH);
 
   // Shrinking rings.
   for (i = 30; i >= 11; i--) {
     sound((i * 250) / 60);
-    setcolor(i % 2 == 0 ? 4 : 14);
+    setcolor(i % 2 == 0 ? RED : YELLOW);
     circle(s.x, s.y, i);
     delay(i / 2);
-    setcolor(0);
+    setcolor(BLACK);
     circle(s.x, s.y, i);
   }
 
@@ -170,10 +168,10 @@ void final_explosion(StageState& s) {
   for (i = 10; i <= 39; i++) {
     if (i % 2 == 0) {
       sound(i * 10);
-      setcolor(14);
+      setcolor(YELLOW);
     } else {
       sound(i * 100);
-      setcolor(6);
+      setcolor(BROWN);
     }
     circle(s.x, s.y, i);
     delay(i / 2);
@@ -183,21 +181,21 @@ void final_explosion(StageState& s) {
   for (i = 40; i >= 1; i--) {
     if (i % 2 == 0) {
       sound(i * 50);
-      setcolor(4);
+      setcolor(RED);
     } else {
       sound(i * 250);
-      setcolor(14);
+      setcolor(YELLOW);
     }
     circle(s.x, s.y, i);
     delay(i);
-    setcolor(0);
+    setcolor(BLACK);
     circle(s.x, s.y, i);
   }
 
   sound(2000);
   delay(500);
   nosound();
-  setlinestyle(1, 1, 1);
+  setlinestyle(DOTTED_LINE, 1, NORM_WIDTH);
 }
 
 void stage_won(StageState& s) {
@@ -205,34 +203,29 @@ void stage_won(StageState& s) {
   i = s.y;
   k = 0;
   while (i < 250) {
-    setcolor(14);
-    setfillstyle(1, 14);
+    setcolor(YELLOW);
+    setfillstyle(SOLID_FILL, YELLOW);
     pieslice(s.x, i, 0, 360, k + 10);
     delay(50);
-    setcolor(0);
-    setfillstyle(1, 0);
+    setcolor(BLACK);
+    setfillstyle(SOLID_FILL, BLACK);
     pieslice(s.x, i, 0, 360, k + 10);
     i = wrap16(i + 20);
     k = wrap16(k + 1);
   }
-  setcolor(14);
-  setfillstyle(1, 14);
+  setcolor(YELLOW);
+  setfillstyle(SOLID_FILL, YELLOW);
   pieslice(s.x, i + 70, 0, 360, k + 10);
 
   // The final score, shown for an instant in the score area, in the text style
   // the timer step left.
-  setcolor(0);
-  setfillstyle(1, 0);
-  bar3d(260, 450, 340, 470, 0, 0);
+  clear_score_area();
   std::snprintf(s.xmsg, sizeof s.xmsg, "%ld", score_of(s));
-  setcolor(11);
-  outtextxy(300, 460, s.xmsg);
+  setcolor(LIGHTCYAN);
+  outtextxy(kScoreX, kScoreY, s.xmsg);
 
   cleardevice();
-  setcolor(6);
-  settextstyle(4, 0, 8);
-  outtextxy(320, 240, "Stage Two");
-  delay(500);
+  stage_banner("Stage Two");
 
   for (i = 0; i < 60; i++) printf("Under Developing...\n");
   cleardevice();

@@ -34,11 +34,7 @@ void fire_rocket(StageState& s) {
 void reload_step(StageState& s) {
   if (no_rock <= 9) return;
   no_rock = -1;
-  for (i = 0; i < kSlots; i++) {
-    bullet_y[i] = 395;
-    fire_on[i] = 0;
-    fire_at[i] = 0;
-  }
+  reload_magazine();
   settextstyle(FONT_COMPLEX, HORIZ_DIR, 1);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   setcolor(BLACK);
@@ -50,7 +46,7 @@ void reload_step(StageState& s) {
     if (i < 8) setcolor(CYAN);
     if (i > 7 && i < 15) setcolor(GREEN);
     if (i > 15) setcolor(LIGHTGREEN);
-    outtextxy(440, 460, "Rockets Reloaded!");
+    outtextxy(kMessageX, kMessageY, "Rockets Reloaded!");
     sound(static_cast<std::uint16_t>(i * 3));
     for (k = 10; k <= 29; k++) sound(static_cast<std::uint16_t>(i * k));
   }
@@ -67,9 +63,7 @@ void firing_animation(StageState& s) {
   sound(static_cast<std::uint16_t>((20 - s.fa) * 2));
   s.fa = wrap16(s.fa + 1);
   if (s.fa > 15) {
-    setcolor(BLACK);
-    setfillstyle(SOLID_FILL, BLACK);
-    bar3d(s.tank_x - 30, s.tank_y - 10, s.tank_x + 30, s.tank_y + 40, 0, 0);
+    erase_xia(s.tank_x, s.tank_y);
     ship(s.tank_x, s.tank_y, 0);
     s.fa = 0;
     s.fire_anim = 0;
@@ -93,7 +87,7 @@ void rocket_flight_step(StageState& s) {
   firerocket(fire_at[no_rock], bullet_y[no_rock] - 10, s.rock_color);
   // A new rocket's first step keeps the colour of the one before.
   if (s.color_change == 1) s.rock_color = wrap16(s.rock_color - 1);
-  if (s.rock_color < 5) s.rock_color = 14;
+  if (s.rock_color < 5) s.rock_color = kRockColourStart;
   s.color_change = 0;
 }
 

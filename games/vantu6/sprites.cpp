@@ -153,4 +153,29 @@ int check_bomb(int bomb_x, int bomb_y, int bullet_x, int bullet_y) {
   return (bx >= ox - 7 && bx <= ox + 7 && by >= oy - 10 && by <= oy + 20) ? 1 : 0;
 }
 
+void erase_xia(int tank_x, int tank_y) {
+  setcolor(BLACK);
+  setfillstyle(SOLID_FILL, BLACK);
+  bar3d(tank_x - 30, tank_y - 10, tank_x + 30, tank_y + 40, 0, 0);
+}
+
+void clear_energy_box() {
+  setcolor(BLUE);
+  setfillstyle(EMPTY_FILL, BLUE);
+  bar3d(kEnergyLeft, kEnergyTop, kEnergyRight, kEnergyBottom, 0, 0);
+}
+
+void clear_score_area() {
+  setcolor(BLACK);
+  setfillstyle(SOLID_FILL, BLACK);
+  bar3d(260, 450, 340, 470, 0, 0);
+}
+
+void stage_banner(const char* title) {
+  setcolor(BROWN);
+  settextstyle(FONT_GOTHIC, HORIZ_DIR, 8);
+  outtextxy(320, 240, title);
+  delay(500);
+}
+
 }  // namespace vantu6

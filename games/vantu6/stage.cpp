@@ -15,10 +15,7 @@ void stage_start(StageState& s) {
   pc::trace_phase("stage_start");
   cleardevice();
   // Centred by the justification the menu or the last frame left in force.
-  setcolor(BROWN);
-  settextstyle(FONT_GOTHIC, HORIZ_DIR, 8);
-  outtextxy(320, 240, "Stage One");
-  delay(500);
+  stage_banner("Stage One");
   // Sixty newlines scroll the banner off the top and leave the console cursor on
   // the bottom row, where the summary appears later.
   for (i = 0; i < 60; i++) printf("\n");
@@ -29,11 +26,7 @@ void stage_start(StageState& s) {
   s.y = 80;
   s.tank_x = 320;
   s.tank_y = 400;
-  for (i = 0; i < kSlots; i++) {
-    bullet_y[i] = 395;
-    fire_on[i] = 0;
-    fire_at[i] = 0;
-  }
+  reload_magazine();
   ship(320, 400, 0);
   rock_left(-1);
   no_rock = -1;
@@ -56,9 +49,7 @@ void stage_start(StageState& s) {
 
 // Erases the XIA with a black bar over its extent and redraws it 20 pixels over.
 void move_xia(StageState& s, int step_px) {
-  setcolor(BLACK);
-  setfillstyle(SOLID_FILL, BLACK);
-  bar3d(s.tank_x - 30, s.tank_y - 10, s.tank_x + 30, s.tank_y + 40, 0, 0);
+  erase_xia(s.tank_x, s.tank_y);
   s.tank_x = wrap16(s.tank_x + step_px);
   ship(s.tank_x, s.tank_y, 0);
 }
@@ -70,11 +61,11 @@ void end_of_run_reset(StageState& s) {
   s.fla = 0;
   s.tank_en = 0;
   s.flame_anim = 0;
-  s.bomb_y = 460;
+  s.bomb_y = kBombYStart;
   s.bomb_on = 0;
-  s.rock_color = 14;
-  s.ufo_col1 = 8;
-  s.ufo_col2 = 2;
+  s.rock_color = kRockColourStart;
+  s.ufo_col1 = kUfoColour1Start;
+  s.ufo_col2 = kUfoColour2Start;
 }
 
 bool loop_goes_on(const StageState& s) {
@@ -101,10 +92,7 @@ void keyboard_step(StageState& s) {
     case 'r':
       // Stops the current rocket where it was last drawn; fire_at, no_rock and
       // the screen stay as they are.
-      for (i = 0; i < kSlots; i++) {
-        bullet_y[i] = 395;
-        fire_on[i] = 0;
-      }
+      stop_rockets();
       break;
     case 'X':
       s.hit = wrap16(s.hit + 1);

@@ -15,15 +15,30 @@ int fire_at[kSlots] = {};
 int bullet_y[kSlots] = {};
 int16 no_rock = -1;
 
+void reload_magazine() {
+  for (i = 0; i < kSlots; i++) {
+    bullet_y[i] = kRocketStartY;
+    fire_on[i] = 0;
+    fire_at[i] = 0;
+  }
+}
+
+void stop_rockets() {
+  for (i = 0; i < kSlots; i++) {
+    bullet_y[i] = kRocketStartY;
+    fire_on[i] = 0;
+  }
+}
+
 void set_program_start(StageState& s) {
   s.rand = 0.0f;
   s.quit = s.hit = s.fire_anim = s.fa = s.rock_gone = s.bomb_on = 0;
   s.flame_anim = s.fla = s.ener_count = s.tank_en = s.color_change = 0;
-  s.ufo_col1 = 8;
-  s.ufo_col2 = 2;
-  s.rock_color = 14;
+  s.ufo_col1 = kUfoColour1Start;
+  s.ufo_col2 = kUfoColour2Start;
+  s.rock_color = kRockColourStart;
   s.bomb_x = 0;
-  s.bomb_y = 460;
+  s.bomb_y = kBombYStart;
   flag = 0;
   no_rock = -1;
 }

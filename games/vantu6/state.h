@@ -10,6 +10,12 @@ namespace vantu6 {
 // Room to spare over the longest text formatted into it (57 characters).
 constexpr int kXmsgSize = 80;
 
+// The values the stage state starts the program with and returns to after each run.
+constexpr int16 kRockColourStart = 14;  // the flying rocket's colour, where its cycle starts
+constexpr int16 kUfoColour1Start = 8;   // the UFOs' two colours (ufo's ship_color and eye)
+constexpr int16 kUfoColour2Start = 2;
+constexpr int16 kBombYStart = 460;      // the bomb's y while none is released
+
 struct StageState {
   int16 x = 0;             // centre x of the middle UFO
   int16 y = 0;             // centre y of the formation
@@ -22,13 +28,13 @@ struct StageState {
   int16 fire_anim = 0;
   int16 fa = 0;
   int16 color_change = 0;
-  int16 rock_color = 14;
+  int16 rock_color = kRockColourStart;
   int16 rock_gone = 0;
-  int16 ufo_col1 = 8;
-  int16 ufo_col2 = 2;
+  int16 ufo_col1 = kUfoColour1Start;
+  int16 ufo_col2 = kUfoColour2Start;
   int16 bomb_on = 0;
   int16 bomb_x = 0;
-  int16 bomb_y = 460;
+  int16 bomb_y = kBombYStart;
   int16 flame_anim = 0;
   int16 fla = 0;
   int16 tank_en = 0;
@@ -61,10 +67,19 @@ extern int polygon_3[16];
 
 // The magazine: ten rocket slots and the current slot index.
 constexpr int kSlots = 10;
+// A rocket slot's y before it is fired: just above the XIA.
+constexpr int kRocketStartY = 395;
 extern int fire_on[kSlots];
 extern int fire_at[kSlots];
 extern int bullet_y[kSlots];
 extern int16 no_rock;
+
+// Every slot back above the XIA, not in flight and at x 0 (a full magazine), with i
+// left at kSlots as the game's loop leaves it.
+void reload_magazine();
+// Every rocket stopped where it was last drawn: y back above the XIA, not in flight;
+// fire_at stays. i is left at kSlots.
+void stop_rockets();
 
 // There is a current slot only while no_rock lies in 0..9.
 inline bool has_current_slot() { return no_rock >= 0 && no_rock <= 9; }

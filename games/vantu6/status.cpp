@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "interface.h"
+#include "sprites.h"
 #include "stage.h"
 
 namespace vantu6 {
@@ -23,7 +24,7 @@ int shield_colour(int tank_en) {
   return CYAN;
 }
 
-// A message at (440, 460) flashed through its colours and left drawn in black.
+// A message at the message point flashed through its colours and left drawn in black.
 // `colour_of` gives the colour of a pass, or -1 to keep the colour in force.
 template <typename ColourOf>
 void fade_message(const char* text, int passes, int pause_ms, ColourOf colour_of) {
@@ -32,7 +33,7 @@ void fade_message(const char* text, int passes, int pause_ms, ColourOf colour_of
   for (i = 0; i < passes; i++) {
     const int colour = colour_of(i);
     if (colour >= 0) setcolor(colour);
-    outtextxy(440, 460, text);
+    outtextxy(kMessageX, kMessageY, text);
     if (pause_ms > 0) delay(static_cast<std::uint16_t>(pause_ms));
   }
 }
@@ -60,9 +61,7 @@ void status_step(StageState& s) {
   if (s.ener_count > (4 - s.hit) * 580) {
     // Cleared to the background inside a blue outline; blue stays in force for
     // the shield heading.
-    setcolor(BLUE);
-    setfillstyle(EMPTY_FILL, BLUE);
-    bar3d(10, 20, 240, 45, 0, 0);
+    clear_energy_box();
     s.ener_count = 0;
   }
 
@@ -78,7 +77,7 @@ void status_step(StageState& s) {
 
   // The field's outline again, over any sparkle that fell on it.
   setcolor(BLUE);
-  rectangle(10, 20, 240, 45);
+  rectangle(kEnergyLeft, kEnergyTop, kEnergyRight, kEnergyBottom);
 }
 
 void timer_step(StageState& s) {
@@ -112,22 +111,18 @@ void timer_step(StageState& s) {
   // In the text style in force: triplex 2, or complex 1 after a fade in this frame.
   if (s.score_count > 0 && s.score_count < kFadeAfter) {
     setcolor(WHITE);
-    outtextxy(300, 460, "Score");
+    outtextxy(kScoreX, kScoreY, "Score");
   }
   if (s.score_count > kFadeAfter && s.score_count < kScoreCycleEnd) {
-    setcolor(BLACK);
-    setfillstyle(SOLID_FILL, BLACK);
-    bar3d(260, 450, 340, 470, 0, 0);
+    clear_score_area();
     setcolor(LIGHTCYAN);
     // The true score, also where the game's 16-bit sum would have wrapped.
     std::snprintf(s.xmsg, sizeof s.xmsg, "%ld", score_of(s));
-    outtextxy(300, 460, s.xmsg);
+    outtextxy(kScoreX, kScoreY, s.xmsg);
   }
   if (s.score_count > kScoreCycleEnd) {
     s.score_count = 0.0f;
-    setcolor(BLACK);
-    setfillstyle(SOLID_FILL, BLACK);
-    bar3d(260, 450, 340, 470, 0, 0);
+    clear_score_area();
   }
 }
 
