@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -254,12 +256,23 @@ TEST(Program, AStopSignalEndsTheRunCleanlyWithItsStatus) {
   }
 }
 
-// Runs the program with some of its standard descriptors closed, or with its stdout a
-// pipe nobody reads; the status.
-int run_with_descriptors(const std::string& dir, const std::vector<std::string>& args, const std::vector<int>& closed,
-                         bool broken_stdout) {
+// What the child's world is like: standard descriptors closed, a stdout nobody reads,
+// a file-size limit (RLIMIT_FSIZE, the disk as good as full), where stderr goes.
+struct ChildSetup {
+  std::vector<int> closed;
+  bool broken_stdout = false;
+  long fsize_limit = -1;
+  std::string* err = nullptr;  // stderr read through a pipe (a file would be cut by the limit too)
+};
+
+// Runs the program in dir as set up; the status.
+int run_set_up(const std::string& dir, const std::vector<std::string>& args, const ChildSetup& setup) {
+  const std::vector<int>& closed = setup.closed;
+  const bool broken_stdout = setup.broken_stdout;
   int pipe_fds[2] = {-1, -1};
   if (broken_stdout && pipe(pipe_fds) != 0) return -1;
+  int err_fds[2] = {-1, -1};
+  if (setup.err != nullptr && pipe(err_fds) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     if (broken_stdout) {
@@ -267,8 +280,17 @@ int run_with_descriptors(const std::string& dir, const std::vector<std::string>&
       close(pipe_fds[0]);
       close(pipe_fds[1]);
     }
+    if (setup.err != nullptr) {
+      dup2(err_fds[1], 2);
+      close(err_fds[0]);
+      close(err_fds[1]);
+    }
     for (int fd : closed) close(fd);
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (setup.fsize_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(setup.fsize_limit), static_cast<rlim_t>(setup.fsize_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv = {const_cast<char*>(VANTU6_BINARY)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -280,6 +302,12 @@ int run_with_descriptors(const std::string& dir, const std::vector<std::string>&
   if (broken_stdout) {
     close(pipe_fds[0]);  // the reader is gone before the first byte (as `| head -c 0`)
     close(pipe_fds[1]);
+  }
+  if (setup.err != nullptr) {
+    close(err_fds[1]);
+    char buf[4096];
+    for (ssize_t n; (n = read(err_fds[0], buf, sizeof buf)) > 0;) setup.err->append(buf, static_cast<std::size_t>(n));
+    close(err_fds[0]);
   }
   int wstatus = 0;
   for (int n = 0; n < 6000 && waitpid(pid, &wstatus, WNOHANG) == 0; ++n)
@@ -312,10 +340,13 @@ TEST(Program, ClosedOrBrokenStandardStreamsNeverCostTheOutputs) {
     const std::string dir = harness::scratch_dir();
     std::ofstream(dir + "/keys.txt") << "wait Esc\n";
     std::ofstream(dir + "/aboutond.txt") << "Our information file.\n";
-    const int status = run_with_descriptors(dir, {"--headless", "--skip-opening", "--seed", "1", "--input", dir + "/keys.txt",
+    ChildSetup setup;
+    setup.closed = c.closed;
+    setup.broken_stdout = c.broken_stdout;
+    const int status = run_set_up(dir, {"--headless", "--skip-opening", "--seed", "1", "--input", dir + "/keys.txt",
                                              "--trace", dir + "/t.jsonl", "--record", dir + "/r.keys", "--wav",
                                              dir + "/o.wav"},
-                                            c.closed, c.broken_stdout);
+                                 setup);
     EXPECT_EQ(status, 0);
     const std::string trace = harness::read_file(dir + "/t.jsonl");
     ASSERT_FALSE(trace.empty());
@@ -330,6 +361,56 @@ TEST(Program, ClosedOrBrokenStandardStreamsNeverCostTheOutputs) {
     EXPECT_NE(harness::read_file(dir + "/r.keys").find("seed 1\n"), std::string::npos);
     EXPECT_EQ(harness::read_file(dir + "/o.wav").substr(0, 4), "RIFF");
   }
+}
+
+// An output the disk refuses part-way (the file-size limit; a full file system when
+// one can be mounted) is reported with the write's own reason, and the run ends with 4.
+TEST(Program, AnOutputCutByTheDiskIsReportedWithFour) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // FILE stands for the output's path
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the trace", {"--trace", "FILE"}, "cannot write the trace file "},
+      {"the recording", {"--record", "FILE"}, "cannot write "},
+      {"the WAV file", {"--wav", "FILE"}, "cannot write WAV file "},
+      {"a snapshot", {"--snap", "end:FILE"}, "cannot write the snapshot "},
+  };
+  const std::string full = harness::scratch_dir() + "/full";
+  ::mkdir(full.c_str(), 0755);
+  const bool tmpfs = ::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") == 0;
+  if (tmpfs) {
+    // Filled to the last block.
+    std::ofstream filler(full + "/filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int n = 0; n < 64 && filler.write(block.data(), block.size()); ++n) {
+    }
+  }
+  for (const Case& c : cases) {
+    for (const bool on_tmpfs : {false, true}) {
+      if (on_tmpfs && !tmpfs) continue;
+      SCOPED_TRACE(std::string(c.what) + (on_tmpfs ? " on a full file system" : " past the file-size limit"));
+      const std::string dir = harness::scratch_dir();
+      std::ofstream(dir + "/keys.txt") << "wait Esc\n";
+      std::ofstream(dir + "/aboutond.txt") << "Our information file.\n";
+      const std::string out = on_tmpfs ? full + "/out" : dir + "/out";
+      std::vector<std::string> args = {"--headless", "--skip-opening", "--seed", "1", "--input", "keys.txt"};
+      for (std::string a : c.args) {
+        if (const std::size_t at = a.find("FILE"); at != std::string::npos) a.replace(at, 4, out);
+        args.push_back(a);
+      }
+      ChildSetup setup;
+      std::string err;
+      setup.err = &err;
+      if (!on_tmpfs) setup.fsize_limit = 64;  // every output is longer
+      EXPECT_EQ(run_set_up(dir, args, setup), 4);
+      EXPECT_NE(err.find(c.message), std::string::npos) << err;
+      EXPECT_NE(err.find(on_tmpfs ? "No space left on device" : "File too large"), std::string::npos) << err;
+      if (on_tmpfs) ::unlink(out.c_str());
+    }
+  }
+  if (tmpfs) ::umount(full.c_str());
 }
 
 }  // namespace
