@@ -20,6 +20,10 @@ add_custom_command(
   COMMENT "Compressing the man page")
 add_custom_target(vantu6_man ALL DEPENDS ${PROJECT_BINARY_DIR}/vantu6.6.gz)
 install(FILES ${PROJECT_BINARY_DIR}/vantu6.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The window backend's module, loaded by the program when it opens a window.
+if(TARGET vantu6_window)
+  install(TARGETS vantu6_window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vantu6)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/dist/vantu6.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The software centre's entry, named by its component id.
 install(FILES ${PROJECT_SOURCE_DIR}/dist/vantu6.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo

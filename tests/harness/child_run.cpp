@@ -21,7 +21,7 @@ Result run(const Spec& spec) {
   const std::string cwd = spec.cwd.empty() ? dir : spec.cwd;
   const std::string out = spec.out_path.empty() ? dir + "/child.out" : spec.out_path;
   const std::string err = spec.err_path.empty() ? dir + "/child.err" : spec.err_path;
-  std::vector<std::string> argv_s = {VANTU6_BINARY};
+  std::vector<std::string> argv_s = {spec.binary.empty() ? std::string(VANTU6_BINARY) : spec.binary};
   argv_s.insert(argv_s.end(), spec.args.begin(), spec.args.end());
   std::vector<char*> argv;
   for (auto& a : argv_s) argv.push_back(a.data());

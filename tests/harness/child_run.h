@@ -20,9 +20,10 @@ struct Spec {
   std::string cwd;                  // default: a scratch folder
   std::string out_path, err_path;   // where stdout and stderr land; default: in a scratch folder
   int timeout_s = 60;
+  std::string binary;               // default: VANTU6_BINARY
 };
 
-// Runs VANTU6_BINARY <spec.args> with /dev/null as its input, killing it at the time limit.
+// Runs VANTU6_BINARY (or spec.binary) <spec.args> with /dev/null as its input, killing it at the time limit.
 Result run(const Spec& spec);
 
 }  // namespace child_run

@@ -25,6 +25,9 @@
 #include "trace/trace_writer.h"
 #include "clock/vclock.h"
 #include "machine/machine.h"
+#if VANTU_HAVE_SDL
+#include "run/window_plugin.h"
+#endif
 
 namespace pc {
 namespace {
@@ -102,13 +105,15 @@ bool outputs_ok(const machine::Options& o, const machine::KeyScript* script, std
   return no_shared_output(outputs, error);
 }
 
-std::unique_ptr<machine::Backend> make_backend(const machine::Options& o) {
+std::unique_ptr<machine::Backend> make_backend(const machine::Options& o, std::string& reason) {
   if (o.headless) return machine::make_headless_backend(o);
 #if VANTU_HAVE_SDL
-  return machine::make_window_backend(o);
+  // The window backend is a module of its own, loaded only now.
+  return machine::load_window_backend(o, reason);
 #elif VANTU_HAVE_WEB
   return machine::make_web_backend(o);
 #else
+  reason = "built without the window; use --headless";
   return nullptr;
 #endif
 }
@@ -160,8 +165,8 @@ int run_program(int argc, char** argv, void (*game_main)()) {
   std::string error;
   if (!outputs_ok(o, loaded, error)) return usage_error(error);
 
-  std::unique_ptr<machine::Backend> backend = make_backend(o);
-  if (!backend) return usage_error("built without the window; use --headless");
+  std::unique_ptr<machine::Backend> backend = make_backend(o, error);
+  if (!backend) return usage_error(error);
 
   // The recording is only checked here (it is written at the end), so nothing is left to
   // remove when it is refused; the trace is opened last.
