@@ -111,6 +111,7 @@ std::unique_ptr<machine::Backend> make_backend(const machine::Options& o, std::s
   // The window backend is a module of its own, loaded only now.
   return machine::load_window_backend(o, reason);
 #elif VANTU_HAVE_WEB
+  (void)reason;
   return machine::make_web_backend(o);
 #else
   reason = "built without the window; use --headless";
