@@ -16,8 +16,9 @@ start_xvfb
 # The lock-on glide begins a few seconds into the opening; let it tick for a while.
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" start_game --scale 1 --seed 5
 win=$(find_window 15) || fail "no window appeared: $(cat game.err)"
-# Until the tick is in what the device was given (about 9 s in), however slow the machine.
-wait_until 'python3 "$SRC/tests/e2e/tone_check.py" audio.raw 48000 3005.5 >/dev/null 2>&1 || ! kill -0 "$GAME_PID" 2>/dev/null' 40
+# Until the device has been given 9 s of sound (48 kHz, 4-byte samples), however slow the
+# machine is to start: by then the lock-on ticks dominate what was heard.
+wait_until '[ "$(stat -c %s audio.raw 2>/dev/null || echo 0)" -ge $((9 * 48000 * 4)) ] || ! kill -0 "$GAME_PID" 2>/dev/null' 60
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the opening: $(cat game.err)"
 kill -INT "$GAME_PID"
 wait_game_end 5
