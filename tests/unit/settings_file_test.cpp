@@ -52,7 +52,7 @@ TEST_F(SettingsFileTest, SettingsTakeEffectAndTheCommandLineOverridesThem) {
   write("vantu6/vantu6.ini",
         "# the player's choices\n"
         "scaling = nearest\n"
-        "volume = 60\n"
+        "volume = 60 ; quieter\n"
         "\n"
         "; INI comments too\n"
         "fullscreen = true\n"
@@ -112,7 +112,8 @@ TEST_F(SettingsFileTest, ABadLineIsAUsageErrorNamingTheFileAndLine) {
       {"headless\n", "'headless' is for the command line only, not a setting", 1},
       {"[window]\nscale = 2\n", "the settings file has no sections, not '[window]'", 1},
       {"\n\nx\n", "'x' is not a setting", 3},
-      {"scale = 1 2\n", "scale wants one value", 1},
+      {"scale = 1 2\n", "scale wants one value, not '1 2' (a comment after a value starts with ;)", 1},
+      {"volume = 60 # quieter\n", "volume wants one value, not '60 # quieter' (a comment after a value starts with ;)", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -27,7 +27,7 @@ std::string settings_text() {
   return "The settings file, $XDG_CONFIG_HOME/vantu6/vantu6.ini (~/.config/vantu6/vantu6.ini), or the FILE of "
          "--config, holds one setting a line: a long option's name and its value (\"scaling = sharp\", "
          "\"volume = 60\", \"fullscreen = true\"), or a flag's name alone (\"mute\"); a line starting with # or ; "
-         "is a comment. The keys: " +
+         "is a comment, and ; after a value starts one. The keys: " +
          settings_keys() +
          ". The command line overrides the file; a headless run reads it only with --config. A bad line is a "
          "usage error that names the file and the line.";

@@ -30,7 +30,11 @@ std::string check_setting(const CLI::ConfigItem& item) {
   const OptionSpec* spec = find_option(item.name);
   if (spec == nullptr) return "'" + item.name + "' is not a setting";
   if (!spec->setting) return "'" + item.name + "' is for the command line only, not a setting";
-  if (item.inputs.size() != 1) return item.name + " wants one value";
+  if (item.inputs.size() != 1) {
+    std::string given;
+    for (const std::string& v : item.inputs) given += (given.empty() ? "" : " ") + v;
+    return item.name + " wants one value, not '" + given + "' (a comment after a value starts with ;)";
+  }
   const std::string& value = item.inputs.front();
   if (spec->flag != nullptr) {
     try {
