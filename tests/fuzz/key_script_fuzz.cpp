@@ -10,11 +10,16 @@
 #include "run/options.h"
 #include "script/recorder.h"
 
-// The recorder reads the run's options only when it writes a file; the target links
-// the recorder alone, without the command line.
+// The recorder reads the run's options and its machine's recording only when it
+// records or writes a file; the target links the recorder alone, without the command
+// line or a machine.
 const pc::machine::Options& pc::machine::options() {
   static const Options o;
   return o;
+}
+pc::machine::Recording& pc::machine::recording() {
+  static Recording r;
+  return r;
 }
 
 namespace {
