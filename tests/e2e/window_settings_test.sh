@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The settings file in a window run: its volume scales what the sound device plays
-# (volume = 50 is a quarter of the amplitude) and --volume on the command line
-# overrides it; a bad line ends the run with status 2 naming the file and the line,
-# before any window opens.
+# (volume = 50 is a quarter of the amplitude) and its scaling how the picture fills
+# a larger window, and the command line's --volume and --scaling override them; a bad
+# line ends the run with status 2 naming the file and the line, before any window opens.
 set -u
 BIN=$1
 SRC=$2
@@ -13,6 +13,7 @@ cd "$E2E_TMP"
 cp "$SRC/aboutond.txt" . 2>/dev/null || true
 start_xvfb
 export XDG_CONFIG_HOME="$E2E_TMP/config"
+export XDG_STATE_HOME="$E2E_TMP/state"
 mkdir -p "$XDG_CONFIG_HOME/vantu6"
 settings="$XDG_CONFIG_HOME/vantu6/vantu6.ini"
 
@@ -42,10 +43,35 @@ quiet, loud = float(sys.argv[1]), float(sys.argv[2])
 sys.exit(0 if loud > 0.2 and 0.22 < quiet / loud < 0.28 else 1)
 PY
 
+# The menu in a window made larger than 640 x 480: the width of what is lit in it.
+lit_width() {
+  local win i w
+  start_game --scale 1 --mute --skip-opening --seed 1 "$@"
+  win=$(find_window 15) || fail "no window appeared: $(cat game.err)"
+  sleep 1
+  xdotool windowsize "$win" 900 700
+  for i in $(seq 1 20); do
+    sleep 0.3
+    shot "$win" "$E2E_TMP/menu.png"
+    [ "$(identify -format %w "$E2E_TMP/menu.png" 2>/dev/null)" -gt 700 ] 2>/dev/null && break
+  done
+  w=$(convert "$E2E_TMP/menu.png" -trim -format %w info: 2>/dev/null)
+  kill -INT "$GAME_PID" 2>/dev/null
+  wait_game_end 5
+  echo "${w:-0}"
+}
+need_tools identify convert
+printf 'scaling = integer\n' >"$settings"
+whole=$(lit_width)
+sharp=$(lit_width --scaling sharp)
+[ "$whole" -gt 300 ] && [ "$whole" -le 640 ] || fail "scaling = integer from the settings: the menu is $whole pixels wide (want at most 640)"
+[ "$sharp" -gt $((whole * 23 / 20)) ] || fail "--scaling sharp over the settings file: $sharp pixels wide against $whole"
+
 printf 'volume = 50\nscaling = blurry\n' >"$settings"
 start_game
 wait_game_end 10
 [ "$GAME_STATUS" = 2 ] || fail "a bad settings line gave status '$GAME_STATUS' (want 2)"
 grep -qF "$settings:2: scaling wants sharp, integer or nearest, not 'blurry'" game.err ||
   fail "the message does not name the file and line: $(cat game.err)"
-echo "PASS: volume 50 from the settings file is $quiet against $loud with --volume 100 over it; a bad line is status 2 naming $settings:2"
+echo "PASS: volume 50 from the settings file is $quiet against $loud with --volume 100 over it;" \
+  "the menu $whole pixels wide with scaling = integer, $sharp with --scaling sharp over it; a bad line is status 2 naming $settings:2"

@@ -30,7 +30,8 @@ std::string settings_text() {
          "is a comment, and ; after a value starts one. The keys: " +
          settings_keys() +
          ". The command line overrides the file; a headless run reads it only with --config. A bad line is a "
-         "usage error that names the file and the line.";
+         "usage error that names the file and the line. The window's size, place and full-screen state are kept "
+         "apart, in $XDG_STATE_HOME/vantu6/ (~/.local/state/vantu6/), never in the settings file.";
 }
 
 std::string capitalised(std::string s) {

@@ -180,7 +180,8 @@ const std::vector<KeyDoc>& key_table() {
       {"continue prompt", "y or Y plays again; any other key returns to the main menu"},
       {"window", "Alt+Enter toggles full screen; Print Screen saves the picture as shown as vantu6-DATE-TIME.png in the pictures folder "
                  "(XDG_PICTURES_DIR of ~/.config/user-dirs.dirs, else ~/Pictures) and names the file on standard "
-                 "error; the game never sees either key"},
+                 "error; Pause stops everything (the game, its time, the sound) until the next key press; the game "
+                 "never sees any of these keys, nor the key that ends a pause"},
       {"gamepad", "The d-pad or the left stick: left and right type 4 and 6, up and down the Up and Down keys, "
                   "repeating while held as a key does; A types F (fire), X types r (reload), Start types Enter, "
                   "Back types Esc; a pad plugged in while playing works"},
