@@ -29,6 +29,8 @@ void page_audio_queue(const float* samples, int n);
 void page_toggle_fullscreen();
 // The pause card over the picture.
 void page_show_paused(bool paused);
+// The run has ended with this exit status (the page reads the trace then).
+void page_ended(int status);
 // Offers a PNG as a download (Print Screen).
 void page_offer_picture(const std::uint8_t* png, int size);
 

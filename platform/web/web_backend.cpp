@@ -330,4 +330,10 @@ class WebBackend final : public Backend {
 
 std::unique_ptr<Backend> make_web_backend(const Options& options) { return std::make_unique<WebBackend>(options); }
 
+void page_run_ended(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  page_ended(status);
+}
+
 }  // namespace pc::machine

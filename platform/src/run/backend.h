@@ -43,7 +43,8 @@ struct RunEnded {
 std::unique_ptr<Backend> make_headless_backend(const Options& options);
 // Null when the program was built without the window backend.
 std::unique_ptr<Backend> make_window_backend(const Options& options);
-// The page's backend (the browser build only).
+// The page's backend (the browser build only), and the end of a run on the page.
 std::unique_ptr<Backend> make_web_backend(const Options& options);
+void page_run_ended(int status);
 
 }  // namespace pc::machine

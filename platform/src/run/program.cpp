@@ -204,6 +204,11 @@ int run_program(int argc, char** argv, void (*game_main)()) {
   }
   machine::terminal_restore();
   if (status == 0 && machine::output_failed()) status = 4;
+#if VANTU_HAVE_WEB
+  // On a page the run comes back through the browser's event loop, not to a C runtime
+  // that would exit: the page is told here that it ended, and with what status.
+  if (!o.headless) machine::page_run_ended(status);
+#endif
   return status;
 }
 

@@ -20,7 +20,8 @@
   const muteButton = document.getElementById('mute');
 
   // What tests and the curious can read.
-  const vantu6 = (window.vantu6 = { started: false, ended: false, status: null, trace: null, errors: [] });
+  const vantu6 = (window.vantu6 = { started: false, ended: false, status: null, trace: null, errors: [],
+                                    pictureCanvas: () => picture });
 
   const say = (text, isError) => {
     status.textContent = text;
@@ -98,6 +99,7 @@
       if (sound.node) sound.node.port.postMessage(samples, [samples.buffer]);
     },
     toggleFullscreen,
+    ended: (code) => ended(code),
     showPaused(paused) {
       pausedCard.hidden = !paused;
     },
@@ -212,6 +214,7 @@
   }
 
   function ended(code) {
+    if (vantu6.ended) return;
     vantu6.status = code;
     if (params.has('trace')) {
       try {
@@ -229,7 +232,7 @@
     noInitialRun: true,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    onExit: ended,
+    onExit: ended,  // a run that ended before its first wait (a bad key script)
     onAbort: (what) => {
       vantu6.errors.push(String(what));
       say(`The game failed: ${what}`, true);
