@@ -66,5 +66,43 @@ TEST(GraphicsChangedRows, EveryRowWrittenIsReported) {
   }
 }
 
+TEST(GraphicsChangedRows, ChangesFarApartStayApartAndTakingEmptiesTheRecord) {
+  ASSERT_EQ(harness::fresh_graphics(), grOk);
+  machine::Screen& s = machine::screen();
+  std::vector<machine::Screen::RowRun> runs;
+  s.take_dirty_runs(runs);
+  ASSERT_EQ(runs.size(), 1u) << "a fresh screen is changed everywhere";
+  EXPECT_EQ(runs[0].first, 0);
+  EXPECT_EQ(runs[0].last, machine::kScreenHeight - 1);
+  // The status bar's line at the top, a pixel on a word's last row, the XIA's base low down.
+  line(10, 5, 200, 7);
+  putpixel(100, 127, 9);
+  putpixel(101, 128, 9);
+  bar3d(300, 470, 340, 479, 0, 0);
+  s.take_dirty_runs(runs);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].first, 5);
+  EXPECT_EQ(runs[0].last, 7);
+  EXPECT_EQ(runs[1].first, 127);
+  EXPECT_EQ(runs[1].last, 128);
+  EXPECT_EQ(runs[2].first, 470);
+  EXPECT_EQ(runs[2].last, 479);
+  s.take_dirty_runs(runs);
+  EXPECT_TRUE(runs.empty());
+  int top = 0, bottom = 0;
+  s.take_dirty_rows(top, bottom);
+  EXPECT_GT(top, bottom);
+  // The same record as first and last row; a clear is every row.
+  line(0, 63, 5, 64);
+  circle(320, 300, 10);
+  s.take_dirty_rows(top, bottom);
+  EXPECT_EQ(top, 63);
+  EXPECT_EQ(bottom, 310);
+  cleardevice();
+  s.take_dirty_runs(runs);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].last - runs[0].first + 1, machine::kScreenHeight);
+}
+
 }  // namespace
 }  // namespace pc

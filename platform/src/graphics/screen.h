@@ -11,6 +11,15 @@ namespace pc::machine {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
+constexpr int kRowWords = (kScreenHeight + 63) / 64;
+
+// Every row of the screen, as the bits of a changed-rows record.
+constexpr std::array<std::uint64_t, kRowWords> all_rows() {
+  std::array<std::uint64_t, kRowWords> a{};
+  for (int y = 0; y < kScreenHeight; ++y) a[static_cast<std::size_t>(y / 64)] |= std::uint64_t{1} << (y % 64);
+  return a;
+}
+
 struct Screen {
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};  // colour indices 0..15
   int bkcolor = 0;             // palette colour that index 0 shows (setbkcolor)
@@ -19,27 +28,58 @@ struct Screen {
   // Pixel rows the picture has been scrolled up by and not yet moved (scroll_screen_up).
   int pending_scroll_rows = 0;
   std::uint8_t scroll_fill = 0;
-  // The rows written since the window last took them (an empty range when top > bottom):
-  // the window converts and sends only those.
-  int dirty_top = 0;
-  int dirty_bottom = kScreenHeight - 1;
+  // The rows written since the presenter last took them, one bit a row (bit y % 64 of
+  // word y / 64): the window and the page convert and send only those. A drawing call
+  // marks the rows from its top to its bottom pixel; two changes far apart (the status
+  // bar and the XIA) stay two runs.
+  std::array<std::uint64_t, kRowWords> dirty_rows = all_rows();
 
   std::uint8_t at(int x, int y) const { return pixels[y * kScreenWidth + x]; }
   void set(int x, int y, int colour) { pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15); }
   // A change to every row (a clear, a scroll, a new background colour).
   void changed() { changed_rows(0, kScreenHeight - 1); }
-  // A change to rows top..bottom only.
+  // A change to rows top..bottom only (clipped to the screen).
   void changed_rows(int top, int bottom) {
     ++version;
-    if (top < dirty_top) dirty_top = top;
-    if (bottom > dirty_bottom) dirty_bottom = bottom;
+    if (top < 0) top = 0;
+    if (bottom > kScreenHeight - 1) bottom = kScreenHeight - 1;
+    for (int w = top / 64; top <= bottom && w <= bottom / 64; ++w) {
+      const int lo = w == top / 64 ? top % 64 : 0;
+      const int hi = w == bottom / 64 ? bottom % 64 : 63;
+      const std::uint64_t upto = hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1;
+      dirty_rows[static_cast<std::size_t>(w)] |= upto & ~((std::uint64_t{1} << lo) - 1);
+    }
   }
-  // The presenter takes the changed rows and the record starts empty again.
+  bool row_changed(int y) const { return (dirty_rows[static_cast<std::size_t>(y / 64)] >> (y % 64)) & 1u; }
+  // The presenter takes the changed rows and the record starts empty again: the first
+  // and last changed row (top > bottom when none), or the runs of changed rows.
   void take_dirty_rows(int& top, int& bottom) {
-    top = dirty_top;
-    bottom = dirty_bottom;
-    dirty_top = kScreenHeight;
-    dirty_bottom = -1;
+    top = kScreenHeight;
+    bottom = -1;
+    for (int y = 0; y < kScreenHeight; ++y)
+      if (row_changed(y)) {
+        if (top == kScreenHeight) top = y;
+        bottom = y;
+      }
+    dirty_rows.fill(0);
+  }
+  struct RowRun {
+    int first, last;
+  };
+  template <typename Runs>
+  void take_dirty_runs(Runs& out) {
+    out.clear();
+    for (int y = 0; y < kScreenHeight;) {
+      if (!row_changed(y)) {
+        y = (dirty_rows[static_cast<std::size_t>(y / 64)] >> (y % 64)) == 0 ? (y / 64 + 1) * 64 : y + 1;
+        continue;
+      }
+      int e = y;
+      while (e + 1 < kScreenHeight && row_changed(e + 1)) ++e;
+      out.push_back(RowRun{y, e});
+      y = e + 1;
+    }
+    dirty_rows.fill(0);
   }
 };
 
