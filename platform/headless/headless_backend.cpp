@@ -19,7 +19,6 @@
 namespace pc::machine {
 namespace {
 
-constexpr std::uint64_t kNsPerMs = 1'000'000ULL;
 // How often, in virtual time, the run looks for a stop signal even when nothing is due.
 constexpr std::uint64_t kStopCheckNs = 10 * kNsPerMs;
 // Without --max-ms, a run whose script can give no more keys by the clock (it is used
@@ -141,7 +140,7 @@ class HeadlessBackend final : public Backend {
       std::fprintf(stderr,
                    "vantu6: the key script can give no more keys and the game has not waited for one "
                    "in %" PRIu64 " s; the run stops at %s ms (give --max-ms to run longer)\n",
-                   static_cast<std::uint64_t>(kIdleLimitNs / 1'000'000'000ULL), ms_text(now).c_str());
+                   static_cast<std::uint64_t>(kIdleLimitNs / kNsPerSecond), ms_text(now).c_str());
       throw RunEnded{3};
     }
     schedule();

@@ -5,6 +5,6 @@
 
 namespace pc {
 
-void delay(std::uint16_t delay_ms) { machine::spend_ns(static_cast<std::uint64_t>(delay_ms) * 1000000ULL); }
+void delay(std::uint16_t delay_ms) { machine::spend_ns(static_cast<std::uint64_t>(delay_ms) * machine::kNsPerMs); }
 
 }  // namespace pc

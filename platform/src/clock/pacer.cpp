@@ -7,9 +7,9 @@ std::uint64_t next_refresh_ns(std::uint64_t virt_ns) {
   // Refresh k is at floor(k * 1e12 / 59940) ns; the first one after virt_ns is the
   // least k with k * 1e12 / 59940 >= virt_ns + 1. 128-bit products never overflow.
   using U = unsigned __int128;
-  constexpr U kPsPerSecond = 1'000'000'000'000ULL;
-  const U k = ((static_cast<U>(virt_ns) + 1) * kRefreshMilliHz + kPsPerSecond - 1) / kPsPerSecond;
-  return static_cast<std::uint64_t>(k * kPsPerSecond / kRefreshMilliHz);
+  constexpr U kCycle = kNsMilliHzPerCycle;
+  const U k = ((static_cast<U>(virt_ns) + 1) * kRefreshMilliHz + kCycle - 1) / kCycle;
+  return static_cast<std::uint64_t>(k * kCycle / kRefreshMilliHz);
 }
 
 Pacer::Pacer(std::uint64_t max_lag_ns) : max_lag_ns_(max_lag_ns) { anchor(Clock::now(), 0); }

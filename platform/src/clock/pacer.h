@@ -12,6 +12,11 @@ namespace pc::machine {
 
 // The graphics mode's refresh: 59.94 Hz, i.e. 1000 / 59.94 ms a frame.
 constexpr std::uint64_t kRefreshMilliHz = 59940;
+// Nanoseconds times millihertz in one second times one hertz: a period in ns is this
+// over the rate in mHz.
+constexpr std::uint64_t kNsMilliHzPerCycle = 1'000'000'000'000ULL;
+// One refresh period, 16.68335 ms, truncated to whole nanoseconds.
+constexpr std::uint64_t kRefreshPeriodNs = kNsMilliHzPerCycle / kRefreshMilliHz;
 
 // The first refresh instant strictly after virt_ns.
 std::uint64_t next_refresh_ns(std::uint64_t virt_ns);
@@ -22,7 +27,7 @@ class Pacer {
 
   // max_lag_ns: how far behind the wall clock virtual time may fall before the
   // pacer gives the lag up (a few frames: the host stalled, or the window was dragged).
-  explicit Pacer(std::uint64_t max_lag_ns = 5 * 16'683'350ULL);
+  explicit Pacer(std::uint64_t max_lag_ns = 5 * kRefreshPeriodNs);
 
   // Virtual time virt_ns happens at wall time wall from now on.
   void anchor(Clock::time_point wall, std::uint64_t virt_ns);

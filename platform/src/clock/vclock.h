@@ -8,8 +8,16 @@
 
 namespace pc::machine {
 
+// Time units of the clock.
+constexpr std::uint64_t kNsPerUs = 1'000;
+constexpr std::uint64_t kNsPerMs = 1'000'000;
+constexpr std::uint64_t kNsPerSecond = 1'000'000'000;
+// The longest run a command line or a key script may name, in ms (about 31 years): a
+// larger figure is surely a typo, and this one keeps nanosecond sums far from overflow.
+constexpr std::uint64_t kLongestRunMs = 1'000'000'000'000ULL;
+
 std::uint64_t now_ns();
-inline double now_ms() { return static_cast<double>(now_ns()) / 1e6; }
+inline double now_ms() { return static_cast<double>(now_ns()) / static_cast<double>(kNsPerMs); }
 
 // Advances the clock; may run the backend's deadline hook (which may throw RunEnded).
 void spend_ns(std::uint64_t ns);

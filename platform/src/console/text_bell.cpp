@@ -10,7 +10,7 @@ namespace pc::machine {
 void ring_bell() {
   const SpeakerState before = speaker_state();
   pc::sound(static_cast<std::uint16_t>(kBellHz));
-  spend_ns(static_cast<std::uint64_t>(kBellMs) * 1'000'000ULL);
+  spend_ns(static_cast<std::uint64_t>(kBellMs) * kNsPerMs);
   if (before.gate_on) {
     pc::sound(static_cast<std::uint16_t>(before.hz));
   } else {

@@ -3,12 +3,10 @@
 #include "run/option_table.h"
 
 #include "clock/costs.h"
+#include "clock/vclock.h"
 
 namespace pc::machine {
 namespace {
-
-// Larger limits are surely typos, and keep nanosecond sums far from overflow.
-constexpr std::uint64_t kMaxMs = 1'000'000'000'000ULL;
 
 bool parse_number(const std::string& s, std::uint64_t max, std::uint64_t& value) {
   if (s.empty() || s.size() > 20) return false;
@@ -37,7 +35,7 @@ bool set_seed(const std::string& s, Options& o, std::string& error) {
 
 bool set_max_ms(const std::string& s, Options& o, std::string& error) {
   std::uint64_t n = 0;
-  if (!parse_number(s, kMaxMs, n)) return fail(error, "wants a number of milliseconds, not '" + s + "'");
+  if (!parse_number(s, kLongestRunMs, n)) return fail(error, "wants a number of milliseconds, not '" + s + "'");
   o.max_ms = n;
   return true;
 }
@@ -84,7 +82,7 @@ bool set_snap(const std::string& s, Options& o, std::string& error) {
   std::uint64_t n = 0;
   if (when == "end") {
     r.at_end = true;
-  } else if (parse_number(when, kMaxMs, n)) {
+  } else if (parse_number(when, kLongestRunMs, n)) {
     r.time_ms = n;
   } else {
     return fail(error, "wants MS:FILE or end:FILE, not '" + s + "'");

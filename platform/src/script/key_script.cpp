@@ -2,6 +2,8 @@
 // usage error naming the line and the token rather than a key that silently never comes.
 #include "script/key_script.h"
 
+#include "clock/vclock.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,9 +14,6 @@
 
 namespace pc::machine {
 namespace {
-
-// Times above this (about 31 years) are surely typos; it also keeps ns sums far from overflow.
-constexpr std::uint64_t kMaxTimeMs = 1'000'000'000'000ULL;
 
 struct NamedKey {
   const char* name;
@@ -63,7 +62,7 @@ bool parse_uint(std::string_view s, std::uint64_t max, std::uint64_t& value) {
 bool parse_ms(std::string_view s, std::uint64_t& ns) {
   const std::size_t dot = s.find('.');
   std::uint64_t whole = 0;
-  if (!parse_uint(s.substr(0, dot), kMaxTimeMs, whole)) return false;
+  if (!parse_uint(s.substr(0, dot), kLongestRunMs, whole)) return false;
   std::uint64_t frac_ns = 0;
   if (dot != std::string_view::npos) {
     const std::string_view frac = s.substr(dot + 1);
@@ -73,7 +72,7 @@ bool parse_ms(std::string_view s, std::uint64_t& ns) {
     for (std::size_t n = frac.size(); n < 6; ++n) f *= 10;
     frac_ns = f;
   }
-  ns = whole * 1'000'000ULL + frac_ns;
+  ns = whole * kNsPerMs + frac_ns;
   return true;
 }
 
@@ -206,7 +205,7 @@ bool parse_key_script(std::string_view text, const std::string& file, KeyScript&
       sl.when = ScriptWhen::after;
       if (!parse_ms(when.substr(1), sl.time_ns)) return fail("bad relative time", when);
       known_ns += sl.time_ns;
-      if (known_ns > kMaxTimeMs * 1'000'000ULL) return fail("time beyond the longest run", when);
+      if (known_ns > kLongestRunMs * kNsPerMs) return fail("time beyond the longest run", when);
     } else if (when[0] >= '0' && when[0] <= '9') {
       sl.when = ScriptWhen::at;
       if (!parse_ms(when, sl.time_ns)) return fail("bad time", when);

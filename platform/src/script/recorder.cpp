@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "clock/vclock.h"
 #include "run/options.h"
 #include "run/output_path.h"
 
@@ -12,7 +13,6 @@ namespace pc::machine {
 namespace {
 
 // The letter keys' scan codes, A..Z, as Alt+<letter> sends them.
-constexpr std::uint64_t kNsPerMs = 1'000'000;
 constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 

@@ -14,8 +14,8 @@ std::string time_field() {
   char buf[48];
   const std::uint64_t ns = now_ns();
   // Virtual milliseconds with three decimals, exact (no floating rounding).
-  std::snprintf(buf, sizeof buf, "{\"t\":%llu.%03llu", static_cast<unsigned long long>(ns / 1000000),
-                static_cast<unsigned long long>((ns / 1000) % 1000));
+  std::snprintf(buf, sizeof buf, "{\"t\":%llu.%03llu", static_cast<unsigned long long>(ns / kNsPerMs),
+                static_cast<unsigned long long>((ns / kNsPerUs) % 1000));
   return buf;
 }
 }  // namespace
