@@ -52,7 +52,6 @@ class WindowVideo {
   void redraw();
   void toggle_fullscreen();
   void set_title(const char* title);
-  Uint32 window_id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
   SDL_Window* window() const { return window_; }
   // Where the window is now (its size before full screen when it is full screen).
   std::optional<WindowPlace> place() const;

@@ -46,8 +46,6 @@ class Painter {
 
   std::int64_t calls() const { return calls_; }
   std::int64_t pixels() const { return pixels_; }
-  std::int64_t spans() const { return spans_; }
-  std::int64_t span_bytes() const { return span_bytes_; }
 
   // The cost of what was drawn, in microseconds, under the profile in force.
   double cost_us() const;
