@@ -92,6 +92,11 @@ bool WindowVideo::make_window(const VideoSettings& settings, std::string& reason
   }
   windowed_w_ = w;
   windowed_h_ = h;
+  SDL_Rect desktop{0, 0, w, h};
+  SDL_GetDisplayBounds(0, &desktop);
+  // Where the window goes when it leaves full screen (when it starts there).
+  windowed_x_ = x == static_cast<int>(SDL_WINDOWPOS_CENTERED) ? desktop.x + (desktop.w - w) / 2 : x;
+  windowed_y_ = y == static_cast<int>(SDL_WINDOWPOS_CENTERED) ? desktop.y + (desktop.h - h) / 2 : y;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Hidden until it is set up, so the desktop never shows a half-made window.
@@ -103,7 +108,7 @@ bool WindowVideo::make_window(const VideoSettings& settings, std::string& reason
   watch_window_errors(window_);
   SDL_SetWindowMinimumSize(window_, kMinWidthPx, kMinHeightPx);
   set_icon(window_);
-  SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+  if (!settings.fullscreen) frame_position(windowed_x_, windowed_y_);
   return true;
 }
 
@@ -292,7 +297,7 @@ void WindowVideo::toggle_fullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (!full) {
     SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
-    SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+    frame_position(windowed_x_, windowed_y_);
   }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   // Back to the window's size before full screen, also where no window manager
@@ -306,6 +311,17 @@ void WindowVideo::set_title(const char* title) {
   if (window_ != nullptr) SDL_SetWindowTitle(window_, title);
 }
 
+void WindowVideo::frame_position(int& x, int& y) const {
+  // The window manager puts its frame where the window was asked to go and the picture
+  // inside it: the frame's corner is the place to ask for again.
+  SDL_GetWindowPosition(window_, &x, &y);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    x -= left;
+    y -= top;
+  }
+}
+
 std::optional<WindowPlace> WindowVideo::place() const {
   if (window_ == nullptr) return std::nullopt;
   WindowPlace p;
@@ -316,7 +332,7 @@ std::optional<WindowPlace> WindowVideo::place() const {
     p.w = windowed_w_;
     p.h = windowed_h_;
   } else {
-    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    frame_position(p.x, p.y);
     SDL_GetWindowSize(window_, &p.w, &p.h);
   }
   return p;

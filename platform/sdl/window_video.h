@@ -65,6 +65,7 @@ class WindowVideo {
   // The pixels to scale into for the window's size now; false when there are none.
   bool prepare_target();
   void draw(int first_row, int last_row, bool whole);
+  void frame_position(int& x, int& y) const;
 
   Scaling scaling_ = Scaling::sharp;
   SDL_Window* window_ = nullptr;

@@ -8,9 +8,11 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantu6-e2e.XXXXXX")
 export XDG_STATE_HOME="$E2E_TMP/state" XDG_CONFIG_HOME="$E2E_TMP/config"
 XVFB_PID=
 GAME_PID=
+WM_PID=
 
 cleanup() {
   if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill -KILL "$GAME_PID" 2>/dev/null; fi
+  if [ -n "$WM_PID" ] && kill -0 "$WM_PID" 2>/dev/null; then kill "$WM_PID" 2>/dev/null; wait "$WM_PID" 2>/dev/null; fi
   if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
   if [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_TMP"; else echo "kept $E2E_TMP"; fi
 }
@@ -30,14 +32,14 @@ need_tools() {
   done
 }
 
-# Xvfb on a free display number, 1024 x 768 in true colour.
+# Xvfb on a free display number, in true colour, $1 in size (default 1024x768).
 start_xvfb() {
-  local n tries=0
+  local n tries=0 size=${1:-1024x768}
   while [ $tries -lt 20 ]; do
     n=$((97 + RANDOM % 400))
     tries=$((tries + 1))
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local i
     for i in $(seq 1 50); do
@@ -53,6 +55,48 @@ start_xvfb() {
     XVFB_PID=
   done
   fail "could not start Xvfb"
+}
+
+# A small window manager (full screen, size hints and focus need one), once it has
+# taken the screen (it names itself on the root window).
+start_wm() {
+  # The font for its info window: "fixed" is built into the X server.
+  evilwm -fn fixed >"$E2E_TMP/wm.log" 2>&1 &
+  WM_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$WM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "the window manager did not start: $(cat "$E2E_TMP/wm.log")"
+}
+
+# Waits up to $3 seconds until `xdotool getwindowgeometry` of window $1 says size $2
+# (WxH); on a timeout says what it was.
+wait_for_size() {
+  local win=$1 want=$2 limit=$3 i now=
+  for i in $(seq 1 $((limit * 10))); do
+    now=$(xdotool getwindowgeometry "$win" 2>/dev/null | sed -n 's/.*Geometry: //p')
+    [ "$now" = "$want" ] && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "the window is ${now:-gone}, not $want" >&2
+  return 1
+}
+
+# Waits up to $3 seconds until window $1 has the title $2.
+wait_for_title() {
+  local win=$1 want=$2 limit=$3 i now=
+  for i in $(seq 1 $((limit * 10))); do
+    now=$(xdotool getwindowname "$win" 2>/dev/null)
+    [ "$now" = "$want" ] && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "the window's title is '$now', not '$want'" >&2
+  return 1
 }
 
 # Starts the game in the background (arguments as given); stdout/stderr to files,

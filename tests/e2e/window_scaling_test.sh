@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The picture on a laptop-sized screen (1366 x 768, under a small window manager): full
+# screen fills the screen's height with the 4:3 picture in sharp and nearest (the menu
+# where the headless snapshot has it, 1.6 times as large; nearest with only the
+# picture's own colours, sharp with mixed ones where pixels meet), and integer keeps
+# the whole factor 1, pixel for pixel, centred in black. The window has the game's
+# icon and a minimum size of 640 x 480; its size and place come back at the next start.
+set -u
+BIN=$1
+SRC=$2
+. "$SRC/tests/e2e/lib.sh"
+need_tools Xvfb xdotool import compare convert identify xprop evilwm
+
+cd "$E2E_TMP"
+cp "$SRC/aboutond.txt" . 2>/dev/null || true
+echo "wait snap:menu.png" >keys.txt
+timeout 60 "$BIN" --headless --skip-opening --input keys.txt >headless.out 2>headless.err </dev/null
+[ -s menu.png ] || fail "the headless run took no snapshot: $(cat headless.err)"
+# The lit part of a picture as W H X Y.
+lit_box() { convert "$1" -format '%@' info: | tr 'x+' '  '; }
+read -r mw mh mx my < <(lit_box menu.png)
+menu_colours=$(identify -format '%k' menu.png)
+
+start_xvfb 1366x768
+start_wm
+
+for mode in sharp nearest integer; do
+  start_game --skip-opening --mute --fullscreen --scaling "$mode"
+  win=$(find_window 15) || fail "$mode: no window titled 'Vantu VI' appeared: $(cat game.err)"
+  wait_for_size "$win" 1366x768 10 || fail "$mode: full screen did not take the screen"
+  if [ "$mode" = integer ]; then
+    # 768 / 480 is less than 2: the picture at 1 : 1 in the middle.
+    for i in $(seq 1 50); do
+      shot "$win" full.png
+      convert full.png -crop 640x480+363+144 +repage middle.png
+      [ "$(pixels_differing middle.png menu.png)" = 0 ] && break
+      sleep 0.2
+    done
+    [ "$(pixels_differing middle.png menu.png)" = 0 ] || fail "integer: the middle 640 x 480 is not the menu as drawn headless"
+    read -r w h x y < <(lit_box full.png)
+    [ "$x" -ge 363 ] && [ "$y" -ge 144 ] && [ $((x + w)) -le 1003 ] && [ $((y + h)) -le 624 ] ||
+      fail "integer: something is lit outside the picture: ${w}x${h}+${x}+${y}"
+  else
+    # The 1024 x 768 area from x 171: every lit pixel of the menu 1.6 times as far,
+    # give or take the one pixel that sharp mixes at an edge.
+    want_x=$((171 + mx * 8 / 5)) want_y=$((my * 8 / 5)) want_w=$((mw * 8 / 5)) want_h=$((mh * 8 / 5))
+    ok=
+    for i in $(seq 1 50); do
+      shot "$win" full.png
+      read -r w h x y < <(lit_box full.png)
+      d() { local a=$(($1 - $2)); [ ${a#-} -le 2 ]; }
+      if d "$x" "$want_x" && d "$y" "$want_y" && d "$w" "$want_w" && d "$h" "$want_h"; then ok=1; break; fi
+      sleep 0.2
+    done
+    [ -n "$ok" ] || fail "$mode: the menu is lit at ${w}x${h}+${x}+${y}, not about ${want_w}x${want_h}+${want_x}+${want_y} (the menu at 1.6 in the 4:3 area)"
+    colours=$(identify -format '%k' full.png)
+    if [ "$mode" = nearest ]; then
+      [ "$colours" = "$menu_colours" ] || fail "nearest: $colours colours, the menu has $menu_colours (nothing may be mixed)"
+    else
+      [ "$colours" -gt "$menu_colours" ] || fail "sharp: only $colours colours; the pixels where two meet should be mixed"
+    fi
+  fi
+  cp full.png "fullscreen-$mode.png"
+  kill -TERM "$GAME_PID"
+  wait_game_end 5
+done
+
+# Full screen is kept for the next run too; the window after it starts from nothing.
+grep -q 'fullscreen = true' "$XDG_STATE_HOME/vantu6/window" || fail "full screen was not kept: $(cat "$XDG_STATE_HOME/vantu6/window")"
+rm -f "$XDG_STATE_HOME/vantu6/window"
+
+# A window: the icon, the minimum size, and its place kept for the next run.
+start_game --skip-opening --mute
+win=$(find_window 15) || fail "no window titled 'Vantu VI' appeared: $(cat game.err)"
+wait_for_size "$win" 640x480 10 || fail "the window did not open at 640 x 480"
+# The window's properties, once SDL has set them all.
+for i in $(seq 1 50); do
+  xprop -id "$win" WM_NORMAL_HINTS _NET_WM_ICON >props.txt 2>&1
+  grep -q 'minimum size: 640 by 480' props.txt && grep -q 'Icon (64 x 64)' props.txt && break
+  sleep 0.1
+done
+grep -q 'Icon (64 x 64)' props.txt || fail "the window has no 64 x 64 icon: $(head -3 props.txt)"
+grep -q 'minimum size: 640 by 480' props.txt || fail "the window asks for no minimum size of 640 x 480: $(head -8 props.txt)"
+xdotool windowsize "$win" 900 500
+wait_for_size "$win" 900x500 10 || fail "the window could not be made 900 x 500"
+# Asked for less than the minimum, the window stops at it.
+xdotool windowsize "$win" 320 240
+wait_for_size "$win" 640x480 10 || fail "asked for 320 x 240, the window did not stop at 640 x 480"
+xdotool windowsize "$win" 900 500
+wait_for_size "$win" 900x500 10 || fail "the window could not be made 900 x 500 again"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+was_x=$X was_y=$Y
+python3 "$SRC/tests/e2e/wm_close.py" "$win" || fail "could not ask the window to close"
+wait_game_end 5
+[ "$GAME_STATUS" = 0 ] || fail "closing the window ended the program with '$GAME_STATUS': $(cat game.err)"
+grep -q 'width = 900' "$XDG_STATE_HOME/vantu6/window" || fail "the window's size was not kept: $(cat "$XDG_STATE_HOME/vantu6/window")"
+start_game --skip-opening --mute
+win=$(find_window 15) || fail "no window at the second start: $(cat game.err)"
+wait_for_size "$win" 900x500 10 || fail "the second start did not take the kept size"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$X,$Y" = "$was_x,$was_y" ] || fail "the second start put the window at $X,$Y, not at $was_x,$was_y where it was"
+echo "PASS: full screen at 1366 x 768 fills the height in sharp and nearest, integer keeps 1 : 1; icon, minimum size and the kept place"
