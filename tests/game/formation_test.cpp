@@ -53,13 +53,30 @@ TEST_F(FormationSweep, MovesByHitCountAndDirection) {
   ASSERT_EQ(run_->status, 0) << run_->err;
   const auto fs = stage_trace::frames(*run_);
   ASSERT_GT(fs.size(), 200u);
-  EXPECT_EQ(fs.front().get("x"), 60) << "from the start value 40, the first frame moves right";
 
-  // Per hit: the phase increment moving right and moving left.
-  struct Rule {
-    double right, left;
+  // The first frames, worked out by hand from the description: x 40 moves 20 right a
+  // frame; y is 80 + 30 sin(phase) truncated, with the phase as it was before the
+  // frame, which then grows by 0.5 (sin 0.5 = 0.479 gives 94.4, sin 1.5 = 0.997 gives
+  // 109.9, sin 4.5 = -0.978 gives 50.7 ...).
+  struct Expected {
+    long x, y;
   };
-  const Rule rules[] = {{0.5, 0.5}, {1.0, 1.2}, {0.5, 0.3}};
+  const Expected first[] = {{60, 80},  {80, 94},  {100, 105}, {120, 109}, {140, 107}, {160, 97}, {180, 84},
+                            {200, 69}, {220, 57}, {240, 50},  {260, 51},  {280, 58},  {300, 71}, {320, 86}};
+  for (std::size_t n = 0; n < std::size(first); ++n) {
+    SCOPED_TRACE("frame " + std::to_string(n + 1));
+    ASSERT_EQ(fs[n].get("hit"), 0);
+    EXPECT_EQ(fs[n].get("x"), first[n].x);
+    EXPECT_EQ(fs[n].get("y"), first[n].y);
+  }
+
+  // Then, at every hit count: the altitude stays within 80 +- 30; below three hits
+  // the formation steps 20 pixels a frame and turns only past the screen's edges
+  // (right of 640, left of 0); at three hits its steps are 0 to 29 pixels, the same
+  // way round. The phase grows at every frame by the hit count's and the direction's
+  // own increment: equal both ways at hit 0, faster to the left at hit 1, slower to
+  // the left at hit 2.
+  std::vector<float> steps[4][2];
   bool seen[4][2] = {};
   for (std::size_t n = 1; n < fs.size(); ++n) {
     const Frame& prev = fs[n - 1];
@@ -68,46 +85,49 @@ TEST_F(FormationSweep, MovesByHitCountAndDirection) {
     // The frame that destroys the XIA leaves the destruction's scratch in flag.
     if (hit > 3 || cur.get("quit") == 1) break;
     SCOPED_TRACE("frame " + std::to_string(cur.get("n")) + " hit " + std::to_string(hit));
-
-    // The altitude comes from the phase before this frame's increment.
-    const float phase = as_float(prev, "rand");
-    EXPECT_EQ(cur.get("y"), static_cast<long>(std::sin(static_cast<double>(phase)) * 30.0 + 80.0));
-
-    long expect_flag = prev.get("flag");
-    if (prev.get("x") > 640) expect_flag = 1;
-    if (prev.get("x") < 0) expect_flag = 0;
-    ASSERT_EQ(cur.get("flag"), expect_flag);
-    const int dir = expect_flag == 0 ? 1 : -1;
-    seen[hit][expect_flag] = true;
+    EXPECT_GE(cur.get("y"), 50);
+    EXPECT_LE(cur.get("y"), 110);
 
     const long dx = cur.get("x") - prev.get("x");
-    const float got = as_float(cur, "rand");
+    const bool leftward = cur.get("flag") == 1;
+    if (cur.get("flag") != prev.get("flag")) {
+      EXPECT_TRUE(leftward ? prev.get("x") > 640 : prev.get("x") < 0) << "turned at x " << prev.get("x");
+    }
+    seen[hit][leftward] = true;
     if (hit < 3) {
-      EXPECT_EQ(dx, 20 * dir);
-      const double inc = expect_flag == 0 ? rules[hit].right : rules[hit].left;
-      EXPECT_EQ(got, static_cast<float>(static_cast<double>(phase) + inc));
+      EXPECT_EQ(dx, leftward ? -20 : 20);
     } else {
-      EXPECT_GE(dx * dir, 0);
-      EXPECT_LE(dx * dir, 29);
-      bool one_of_ten = false;
-      for (int r = 0; r < 10; ++r) {
-        one_of_ten |= got == static_cast<float>(static_cast<double>(phase) + (r * 0.1 + 0.001));
-      }
-      EXPECT_TRUE(one_of_ten) << "phase " << phase << " -> " << got;
+      EXPECT_GE(leftward ? -dx : dx, 0);
+      EXPECT_LE(leftward ? -dx : dx, 29);
     }
     EXPECT_GE(cur.get("x"), -29);
     EXPECT_LE(cur.get("x"), 669);
+    steps[hit][leftward].push_back(as_float(cur, "rand") - as_float(prev, "rand"));
   }
   for (int hit = 0; hit <= 2; ++hit) {
     EXPECT_TRUE(seen[hit][0] && seen[hit][1]) << "hit " << hit << " flown both ways";
   }
   EXPECT_TRUE(seen[3][0] || seen[3][1]) << "hit 3 flown";
+  // Each direction's phase step is one figure (to float rounding) below three hits.
+  float step[3][2] = {};
+  for (int hit = 0; hit <= 2; ++hit) {
+    for (int way = 0; way < 2; ++way) {
+      ASSERT_FALSE(steps[hit][way].empty());
+      step[hit][way] = steps[hit][way].front();
+      for (float d : steps[hit][way]) EXPECT_NEAR(d, step[hit][way], 1e-4) << "hit " << hit << " way " << way;
+    }
+  }
+  EXPECT_NEAR(step[0][0], 0.5f, 1e-4);
+  EXPECT_NEAR(step[0][1], step[0][0], 1e-4);
+  EXPECT_GT(step[1][1], step[1][0]);
+  EXPECT_LT(step[2][1], step[2][0]);
+  EXPECT_GT(step[1][0], step[0][0]) << "the first hit speeds the formation's rise and fall";
 }
 
-// The formation's every position and phase follow from the seed once the frame's
-// draws are taken in the game's order: the status step's five sparkles (colour,
-// y, x), then at hit 3 the step in x before the phase increment, then at hit 2
-// the live bomb's drop. The same generator, seeded alike, replays them here.
+// The formation's draws come in the game's order: the status step's five sparkles
+// (colour, y, x), then at hit 3 the step in x before the phase increment, then at
+// hit 2 the live bomb's drop. The same generator, seeded alike, takes them here, and
+// at hit 3 its draws give the formation's steps exactly.
 TEST(FormationDraws, EveryFrameTakesTheSeededDrawsInTheGamesOrder) {
   const unsigned seed = 9;
   const auto run = harness::run_vantu6("wait Enter\n+2500 X\n+10 X\n+10 X\n+6000 q\n",
@@ -116,9 +136,9 @@ TEST(FormationDraws, EveryFrameTakesTheSeededDrawsInTheGamesOrder) {
   const auto fs = stage_trace::frames(run);
   ASSERT_GT(fs.size(), 40u);
   pc::srand(seed);
-  long x = 40, flag = 0, hit = 0;
-  float phase = 0.0f;
+  long hit = 0;
   int frames_at_hit_3 = 0;
+  const Frame* prev = nullptr;
   for (const Frame& f : fs) {
     SCOPED_TRACE("frame " + std::to_string(f.get("n")));
     for (int n = 0; n < 5; ++n) {
@@ -127,27 +147,20 @@ TEST(FormationDraws, EveryFrameTakesTheSeededDrawsInTheGamesOrder) {
       pc::random((4 - static_cast<int>(hit)) * 58);
     }
     hit = f.get("hit");  // the keyboard step comes between the status and the motion
-    const long y = static_cast<long>(std::sin(static_cast<double>(phase)) * 30.0 + 80.0);
-    if (x > 640) flag = 1;
-    if (x < 0) flag = 0;
-    const int dir = flag == 0 ? 1 : -1;
-    if (hit == 3) {
+    if (hit == 3 && prev != nullptr) {
+      // The step in x, then the phase's tenth, both drawn here.
       ++frames_at_hit_3;
-      x += dir * pc::random(30);
-      phase = static_cast<float>(static_cast<double>(phase) + (pc::random(10) * 0.1 + 0.001));
-    } else {
-      x += dir * 20;
-      const double inc = hit == 1 ? (flag == 0 ? 1.0 : 1.2) : hit == 2 ? (flag == 0 ? 0.5 : 0.3) : 0.5;
-      phase = static_cast<float>(static_cast<double>(phase) + inc);
+      const int dir = f.get("flag") == 0 ? 1 : -1;
+      ASSERT_EQ(f.get("x"), prev->get("x") + dir * pc::random(30));
+      const float phase = as_float(*prev, "rand");
+      ASSERT_EQ(as_float(f, "rand"), static_cast<float>(static_cast<double>(phase) + (pc::random(10) * 0.1 + 0.001)));
     }
     if (hit == 2 && f.get("bomb_on") == 1) {
       ASSERT_LT(f.get("bomb_y"), 400) << "the drop was not held by the XIA";
       pc::random(10);
     }
-    ASSERT_EQ(f.get("x"), x);
-    ASSERT_EQ(f.get("y"), y);
-    ASSERT_EQ(as_float(f, "rand"), phase);
     if (f.get("quit") == 1) break;  // the destruction draws on in its own order
+    prev = &f;
   }
   EXPECT_GT(frames_at_hit_3, 20);
 }

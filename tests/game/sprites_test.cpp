@@ -34,32 +34,43 @@ class Sprites : public ::testing::Test {
 };
 
 TEST_F(Sprites, GaugeDrawsNineMinusNoRockIconsFromTheLeftAndLeavesItsCounters) {
+  // The icons are 25 pixels apart from x 10; rock_x is left where the next would go.
   struct Case {
     int no_rock;
     int drawn;
+    int rock_x_after;
   };
-  const Case cases[] = {{-1, 10}, {0, 9}, {4, 5}, {8, 1}, {9, 0}, {12, 0}};
+  const Case cases[] = {{-1, 10, 260}, {0, 9, 235}, {4, 5, 135}, {8, 1, 35}, {9, 0, 10}, {12, 0, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE("rock_left(" + std::to_string(c.no_rock) + ")");
     pc::cleardevice();
     pc::setfillstyle(pc::SOLID_FILL, 7);
     vantu6::rock_left(c.no_rock);
-    for (int n = 0; n < 10; ++n) {
-      const int left = 10 + 25 * n;
-      if (n < c.drawn) {
-        EXPECT_EQ(at(left + 10, 465), 4 + n) << "icon " << n << " body in colour 4 + n";
-        EXPECT_EQ(at(left + 10, 450), 15) << "icon " << n << " nose outlined white";
-        EXPECT_EQ(at(left + 10, 449), 0) << "nothing above the nose";
-        int fin = 0;
-        for (int x = left; x <= left + 4; ++x) fin += at(x, 479) != 0;
-        EXPECT_GT(fin, 0) << "icon " << n << " left fin reaches the bottom row";
-        EXPECT_EQ(at(left + 10, 479), 0) << "icon " << n << " the notch between the fins";
-      } else {
-        EXPECT_EQ(at(left + 10, 465), 0) << "icon " << n << " not drawn";
-        EXPECT_EQ(at(left + 10, 450), 0);
-      }
+    // The icons' bodies as the runs of lit pixels across row 465, left to right.
+    struct Run {
+      int left, right, colour;
+    };
+    std::vector<Run> bodies;
+    for (int x = 0; x < 640; ++x) {
+      if (at(x, 465) == 0) continue;
+      if (bodies.empty() || bodies.back().right != x - 1) bodies.push_back({x, x, -1});
+      bodies.back().right = x;
     }
-    EXPECT_EQ(vantu6::rock_x, 10 + 25 * c.drawn);
+    ASSERT_EQ(static_cast<int>(bodies.size()), c.drawn);
+    for (int n = 0; n < c.drawn; ++n) {
+      Run& r = bodies[static_cast<std::size_t>(n)];
+      const int middle = (r.left + r.right) / 2;
+      SCOPED_TRACE("icon " + std::to_string(n) + " at x " + std::to_string(middle));
+      EXPECT_EQ(middle, 20 + 25 * n) << "centred 10 pixels right of its left edge";
+      EXPECT_EQ(at(middle, 465), 4 + n) << "body in colour 4 + n: red, magenta, brown ...";
+      EXPECT_EQ(at(middle, 450), 15) << "nose outlined white";
+      EXPECT_EQ(at(middle, 449), 0) << "nothing above the nose";
+      EXPECT_EQ(at(middle, 479), 0) << "the notch between the fins";
+      int fin = 0;
+      for (int x = middle - 10; x <= middle - 6; ++x) fin += at(x, 479) != 0;
+      EXPECT_GT(fin, 0) << "the left fin reaches the bottom row";
+    }
+    EXPECT_EQ(vantu6::rock_x, c.rock_x_after);
     EXPECT_EQ(vantu6::rock_y, 480);
     EXPECT_EQ(vantu6::i, c.drawn);
     EXPECT_EQ(pc::machine::draw_state().color, 15);

@@ -2,7 +2,11 @@
 // the figures that set the game's pace staying consistent with one another.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "clock/costs.h"
 #include "platform/clock.h"
@@ -21,11 +25,28 @@ class CostsTest : public ::testing::Test {
   ScopedMachine machine_;
 };
 
-// Every field of a table, so that the relations below cover fields added later only
-// when they are added here too.
+// Every figure of a table, read from its bytes: all the fields after the name, so a
+// field added later is covered by the relations below without being listed here.
+constexpr std::size_t kFirstFigure = offsetof(CostTable, port_access_us);
+static_assert(std::is_standard_layout_v<CostTable>);
+static_assert(kFirstFigure == sizeof(const char*), "the figures follow the name");
+static_assert((sizeof(CostTable) - kFirstFigure) % sizeof(double) == 0, "every figure is a double");
+constexpr std::size_t kFigures = (sizeof(CostTable) - kFirstFigure) / sizeof(double);
+
 std::vector<double> fields(const CostTable& t) {
-  return {t.port_access_us, t.sound_call_us, t.nosound_call_us, t.primitive_call_us, t.pixel_us, t.span_call_us,
-          t.span_byte_us,   t.clear_screen_us, t.scroll_screen_us, t.key_poll_us, t.text_cell_us, t.call_us};
+  std::vector<double> out(kFigures);
+  std::memcpy(out.data(), reinterpret_cast<const unsigned char*>(&t) + kFirstFigure, kFigures * sizeof(double));
+  return out;
+}
+
+TEST_F(CostsTest, TheFiguresReadFromTheBytesAreTheFields) {
+  // The reading above sees the named fields where they are (a check of the reading).
+  const CostTable& c = costs();
+  const std::vector<double> f = fields(c);
+  ASSERT_GE(f.size(), 12u);
+  EXPECT_EQ(f.front(), c.port_access_us);
+  EXPECT_EQ(f[1], c.sound_call_us);
+  EXPECT_EQ(f.back(), c.call_us);
 }
 
 TEST_F(CostsTest, ProfilesAreChosenByName) {
