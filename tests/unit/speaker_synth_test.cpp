@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "speaker/step_table.h"
 #include "speaker/synth.h"
 #include "speaker/timeline.h"
 
@@ -69,6 +70,19 @@ struct Fixture {
   void tone(std::uint64_t t_ns, unsigned hz) { timeline.append({t_ns, timer_divisor(hz)}); }
   void off(std::uint64_t t_ns) { timeline.append({t_ns, 0}); }
 };
+
+TEST(SpeakerSynth, TheBuiltInStepTableIsTheOneWorkedOutAndRisesFromZeroToOne) {
+  // The program reads a table made at build time: it must hold exactly the values the
+  // design gives, or every WAV file would change.
+  static StepRows worked_out;
+  work_out_step_rows(worked_out);
+  const StepRows& built_in = step_rows();
+  for (int p = 0; p < kStepPhases; ++p)
+    for (int k = 0; k < kStepTaps; ++k) ASSERT_EQ(built_in[p][k], worked_out[p][k]) << "phase " << p << " tap " << k;
+  EXPECT_NEAR(built_in[0][0], 0.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(built_in[0][kStepTaps - 1], 1.0f);
+  EXPECT_NEAR(built_in[0][kStepTaps / 2 - 1], 0.5f, 1e-3f);  // the edge itself: half way
+}
 
 TEST(SpeakerSynth, SteadyToneSoundsAtTheTimersFrequencyNotTheRequestedOne) {
   // The divisor is truncated, so the tone is a little sharp: 3000 Hz sounds at 3005.5 Hz.

@@ -8,66 +8,20 @@
 #include <limits>
 #include <numbers>
 
+#include "speaker/step_table.h"
+
 namespace pc::machine {
 namespace {
 
 constexpr int kTaps = SpeakerSynth::kTaps;
-constexpr int kPhases = 512;           // sub-sample positions of an edge (about 40 ns at 48 kHz)
-constexpr double kCutoff = 0.41;       // of the sample rate: 19.7 kHz at 48 kHz
-constexpr double kKaiserBeta = 7.5;    // about 75 dB of stop-band
+constexpr int kPhases = kStepPhases;
+static_assert(kTaps == kStepTaps);
 constexpr double kGain = 0.45;         // keeps the loudest pulse trains well inside [-1, 1]
 constexpr double kDcCornerHz = 15.0;
 constexpr double kSpeakerLowHz = 120.0;
 constexpr double kSpeakerHighHz = 4300.0;
 constexpr std::size_t kFetch = 4096;
 constexpr double kNever = std::numeric_limits<double>::infinity();
-
-double bessel_i0(double x) {
-  double sum = 1.0, term = 1.0;
-  for (int k = 1; k < 40; ++k) {
-    term *= (x / (2.0 * k)) * (x / (2.0 * k));
-    sum += term;
-  }
-  return sum;
-}
-
-// The windowed-sinc impulse at x samples from its centre.
-double kernel(double x) {
-  const double half = kTaps / 2.0;
-  if (x <= -half || x >= half) return 0.0;
-  const double u = x / half;
-  const double w = bessel_i0(kKaiserBeta * std::sqrt(1.0 - u * u)) / bessel_i0(kKaiserBeta);
-  const double a = 2.0 * kCutoff * x;
-  const double sinc = (a == 0.0) ? 1.0 : std::sin(std::numbers::pi * a) / (std::numbers::pi * a);
-  return 2.0 * kCutoff * sinc * w;
-}
-
-// The band-limited unit step: integral of the kernel, sampled every 1/kPhases
-// sample from -kTaps/2 to +kTaps/2, normalised to end at exactly 1. Then
-// table[p][k] is the step's value at output sample k of an edge whose sub-sample
-// phase is p / kPhases (see place_edge).
-struct StepTable {
-  std::array<std::array<float, kTaps>, kPhases> value;
-  StepTable() {
-    const int points = kTaps * kPhases;
-    std::vector<double> cum(points + 1, 0.0);
-    const double h = 1.0 / kPhases;
-    for (int j = 0; j < points; ++j) {
-      // Simpson's rule over each fine interval.
-      const double x0 = -kTaps / 2.0 + j * h;
-      cum[j + 1] = cum[j] + h / 6.0 * (kernel(x0) + 4.0 * kernel(x0 + h / 2) + kernel(x0 + h));
-    }
-    const double total = cum[points];
-    for (int p = 0; p < kPhases; ++p)
-      for (int k = 0; k < kTaps; ++k)
-        value[p][k] = static_cast<float>(cum[(k + 1) * kPhases - p] / total);
-  }
-};
-
-const StepTable& step_table() {
-  static const StepTable table;
-  return table;
-}
 
 // Second-order Butterworth sections (the audio cookbook's forms).
 template <typename B>
@@ -91,6 +45,17 @@ void set_biquad(B& q, bool highpass, double f_hz, double rate_hz) {
 
 }  // namespace
 
+#ifndef VANTU_STEP_TABLE_GENERATED
+const StepRows& step_rows() {
+  static const StepRows rows = [] {
+    StepRows r{};
+    work_out_step_rows(r);
+    return r;
+  }();
+  return rows;
+}
+#endif
+
 SpeakerSynth::SpeakerSynth(int rate_hz, bool speaker_filter)
     : SpeakerSynth(speaker_timeline(), rate_hz, speaker_filter) {}
 
@@ -102,7 +67,7 @@ SpeakerSynth::SpeakerSynth(SpeakerTimeline& timeline, int rate_hz, bool speaker_
       step_(kRing, 0.0f) {
   samples_per_ns_ = rate_hz_ / 1e9;
   samples_per_count_ = static_cast<double>(rate_hz_) / kTimerClockHz;
-  step_table();
+  step_rows();
   init_filters();
 }
 
@@ -171,7 +136,7 @@ void SpeakerSynth::take_edge(bool place) {
 void SpeakerSynth::place_edge(double at_samples, int delta) {
   const auto q = static_cast<std::uint64_t>(std::llround(at_samples * kPhases));
   const std::uint64_t base = q / kPhases + 1;
-  const auto& row = step_table().value[q % kPhases];
+  const auto& row = step_rows()[q % kPhases];
   const float d = static_cast<float>(delta);
   for (int k = 0; k < kTaps; ++k) residual_[(base + k) & (kRing - 1)] += d * row[k];
   step_[(base + kTaps) & (kRing - 1)] += d;

@@ -55,7 +55,13 @@ std::vector<unsigned char> wav_header(std::uint32_t data_bytes) {
 std::int16_t to_pcm(float x) {
   // The synthesiser stays well inside [-1, 1]; saturate rather than wrap if not.
   const double v = std::clamp(static_cast<double>(x), -1.0, 1.0) * 32767.0;
-  return static_cast<std::int16_t>(std::lround(v));
+  // Rounded half away from zero, as lround does, without its call per sample: the
+  // fraction left after truncation is exact.
+  auto n = static_cast<std::int32_t>(v);
+  const double fraction = v - n;
+  if (fraction >= 0.5) ++n;
+  else if (fraction <= -0.5) --n;
+  return static_cast<std::int16_t>(n);
 }
 
 }  // namespace
