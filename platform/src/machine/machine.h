@@ -39,24 +39,24 @@ struct Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  Options options;                         // the command line as parsed
-  const CostTable* costs;                  // the profile in force (--machine)
-  VirtualClock clock;                      // virtual time and the backend's deadline
-  Screen screen;                           // the framebuffer and the mode
-  DrawState draw;                          // colours, styles and text settings in force
-  GraphErrors graph_errors;                // graphresult and grapherrormsg
-  StrokedFonts stroked_fonts;              // loaded at initgraph
-  ConsoleCursor console_cursor;            // the console on the graphics screen
-  TextConsole text_console;                // the text screen and cprintf's colour
-  KeyQueue keys;                           // the type-ahead buffer
-  SpeakerState speaker;                    // what sound/nosound last programmed
-  SpeakerTimeline speaker_timeline;        // every change, for the synthesiser
-  std::uint32_t random_state = 1;          // rand's state
-  Trace trace;                             // --trace
-  Recording recording;                     // --record
-  const KeyScript* key_script = nullptr;   // --input, parsed before the game starts
-  RunOutcome outcome;                      // an output that could not be written
-  Backend* backend = nullptr;              // headless or window, owned by the run
+  Options options;                        // the command line as parsed
+  const CostTable* costs;                 // the profile in force (--machine)
+  VirtualClock clock;                     // virtual time and the backend's deadline
+  Screen screen;                          // the framebuffer and the mode
+  DrawState draw;                         // colours, styles and text settings in force
+  GraphErrors graph_errors;               // graphresult and grapherrormsg
+  StrokedFonts stroked_fonts;             // loaded at initgraph
+  ConsoleCursor console_cursor;           // the console on the graphics screen
+  TextConsole text_console;               // the text screen and cprintf's colour
+  KeyQueue keys;                          // the type-ahead buffer
+  SpeakerState speaker;                   // what sound/nosound last programmed
+  SpeakerTimeline speaker_timeline;       // every change, for the synthesiser
+  std::uint32_t random_state = 1;         // rand's state
+  Trace trace;                            // --trace
+  Recording recording;                    // --record
+  const KeyScript* key_script = nullptr;  // --input, parsed before the game starts
+  RunOutcome outcome;                     // an output that could not be written
+  Backend* backend = nullptr;             // headless or window, owned by the run
 };
 
 // The machine of this thread.
