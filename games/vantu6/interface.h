@@ -1,6 +1,10 @@
 // The calls of the graphics interface and of the console, keyboard, speaker,
 // clock, file and random services, under the names the game uses. Unqualified
-// names inside namespace vantu6 find these before the C library's.
+// names inside namespace vantu6 find these before the C library's. A call with the C
+// library's FILE* (fprintf(stderr, ...)) also finds the C library's by its argument:
+// the compiler calls it ambiguous, and it is written pc::fprintf. A call of the C
+// library's own (std::printf, ::rand) compiles but is caught by tests/layers, which
+// reads the game's library for them.
 #pragma once
 
 #include "platform/clock.h"
