@@ -32,15 +32,6 @@ std::string ms_text(std::uint64_t ns) {
   return buf;
 }
 
-// A snapshot that cannot be written does not stop the run; it fails the run's status.
-void take_snapshot(const std::string& file) {
-  std::string error;
-  if (!write_png(file, error)) {
-    std::fprintf(stderr, "vantu6: %s\n", error.c_str());
-    note_output_failure();
-  }
-}
-
 class HeadlessBackend final : public Backend {
  public:
   explicit HeadlessBackend(const Options& options)

@@ -118,13 +118,13 @@ class WindowBackend final : public Backend {
     pace_to(v);
     offer_pad_repeats();
     // A scripted demo (--input) types its keys at their times, the player's keys too.
-    script_.fire_due(v, snap_in_window);
+    script_.fire_due(v, take_snapshot);
     schedule();
   }
 
   bool wait_for_key() override {
     check_stop();
-    if (script_.fire_wait(now_ns(), snap_in_window)) return true;
+    if (script_.fire_wait(now_ns(), take_snapshot)) return true;
     // Virtual time follows the wall clock from here: no refresh it passes is slept for.
     waiting_ = true;
     struct Unwait {
@@ -153,7 +153,7 @@ class WindowBackend final : public Backend {
       if (got) handle_event(event);
       pump_events();
       offer_pad_repeats();
-      if (!key_waiting() && script_.fire_wait(now_ns(), snap_in_window)) break;
+      if (!key_waiting() && script_.fire_wait(now_ns(), take_snapshot)) break;
     }
     return true;
   }
@@ -192,15 +192,6 @@ class WindowBackend final : public Backend {
   void schedule() {
     next_refresh_ns_ = next_refresh_ns(now_ns());
     set_deadline_ns(std::min(next_refresh_ns_, script_.next_due_ns()));
-  }
-
-  // A scripted demo's snap:FILE: the picture as it is at that moment.
-  static void snap_in_window(const std::string& file) {
-    std::string error;
-    if (!write_png(file, error)) {
-      std::fprintf(stderr, "vantu6: %s\n", error.c_str());
-      note_output_failure();
-    }
   }
 
   // A stop signal arrived: end the run with its status.

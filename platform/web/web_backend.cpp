@@ -169,13 +169,13 @@ class WebBackend final : public Backend {
     }
     pace_to(v);
     if (!waiting_) take_page_keys();
-    script_.fire_due(v, snap_on_page);
+    script_.fire_due(v, take_snapshot);
     schedule();
   }
 
   bool wait_for_key() override {
     check_stop();
-    if (script_.fire_wait(now_ns(), snap_on_page)) return true;
+    if (script_.fire_wait(now_ns(), take_snapshot)) return true;
     // Virtual time follows the browser's clock from here.
     waiting_ = true;
     struct Unwait {
@@ -197,7 +197,7 @@ class WebBackend final : public Backend {
       presenter_.present(now_ns());
       feed_sound(now_ns());
       take_page_keys();
-      if (!key_waiting() && script_.fire_wait(now_ns(), snap_on_page)) break;
+      if (!key_waiting() && script_.fire_wait(now_ns(), take_snapshot)) break;
     }
     return true;
   }
@@ -228,12 +228,6 @@ class WebBackend final : public Backend {
   void schedule() {
     next_refresh_ns_ = next_refresh_ns(now_ns());
     set_deadline_ns(std::min(next_refresh_ns_, script_.next_due_ns()));
-  }
-
-  // A scripted demo's snap:FILE, into the page's file system.
-  static void snap_on_page(const std::string& file) {
-    std::string error;
-    if (!write_png(file, error)) std::fprintf(stderr, "vantu6: %s\n", error.c_str());
   }
 
   // The speaker's sound up to virtual time t, to the AudioWorklet once it runs.

@@ -3,12 +3,14 @@
 // into place, or in place into a FIFO or device).
 #include "run/snapshot.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "clock/vclock.h"
 #include "graphics/picture.h"
 #include "run/output_path.h"
 #include "run/png_encode.h"
+#include "run/run_control.h"
 
 namespace pc::machine {
 
@@ -35,6 +37,14 @@ bool write_png(const std::string& path, std::string& error) {
     return false;
   }
   return true;
+}
+
+void take_snapshot(const std::string& path) {
+  std::string error;
+  if (!write_png(path, error)) {
+    std::fprintf(stderr, "vantu6: %s\n", error.c_str());
+    note_output_failure();
+  }
 }
 
 }  // namespace pc::machine

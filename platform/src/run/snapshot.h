@@ -11,4 +11,8 @@ namespace pc::machine {
 // the file when it cannot be written.
 bool write_png(const std::string& path, std::string& error);
 
+// A run's snapshot (--snap, a key script's snap:, the screenshot key): written, or its
+// message printed and the run's status failed (4); it never stops the run.
+void take_snapshot(const std::string& path);
+
 }  // namespace pc::machine
