@@ -75,6 +75,7 @@ void Scaler::configure(Scaling s, int src_w, int src_h, int dst_w, int dst_h) {
   const bool linear = s != Scaling::nearest;
   cols_ = taps(linear, src_w, dst_w);
   rows_ = taps(linear, src_h, dst_h);
+  cols_mixed_ = std::any_of(cols_.begin(), cols_.end(), [](const Tap& t) { return t.w != 0; });
   wide_rows_.assign(static_cast<std::size_t>(src_h) * static_cast<std::size_t>(dst_w), 0);
 }
 
@@ -94,6 +95,11 @@ void Scaler::scale_rows(const std::uint8_t* indices, const std::uint32_t lut[16]
   for (int y = first; y <= last; ++y) {
     const std::uint8_t* in = indices + static_cast<std::size_t>(y) * static_cast<std::size_t>(src_w_);
     std::uint32_t* out = &wide_rows_[static_cast<std::size_t>(y) * width];
+    if (!cols_mixed_) {
+      // Whole factors or nearest: every output pixel one source pixel's colour.
+      for (std::size_t x = 0; x < width; ++x) out[x] = lut[in[cols_[x].s0] & 15];
+      continue;
+    }
     for (std::size_t x = 0; x < width; ++x) {
       const Tap& t = cols_[x];
       const std::uint32_t a = lut[in[t.s0] & 15];

@@ -56,6 +56,7 @@ class Scaler {
   Scaling scaling_ = Scaling::sharp;
   int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;
   std::vector<Tap> cols_, rows_;
+  bool cols_mixed_ = false;  // some output column mixes two source pixels
   std::vector<std::uint32_t> wide_rows_;  // each source row scaled across, kept for the rows below
 };
 

@@ -208,43 +208,52 @@ bool WindowVideo::prepare_target() {
   return true;
 }
 
-void WindowVideo::draw(int first_row, int last_row, bool whole) {
+void WindowVideo::draw(std::vector<RowRun> runs, bool whole) {
   if (window_ == nullptr || !prepare_target()) return;
   if (stale_target_) whole = true;
   stale_target_ = false;
-  int out_first = 0, out_last = -1;
   SDL_Surface* surface = renderer_ != nullptr ? nullptr : SDL_GetWindowSurface(window_);
+  rects_.clear();
   if (shown_w_ > 0) {
     if (!scaler_.configured_for(scaling_, shown_w_, shown_h_, area_.w, area_.h)) {
       scaler_.configure(scaling_, shown_w_, shown_h_, area_.w, area_.h);
       whole = true;
     }
-    if (whole) {
-      first_row = 0;
-      last_row = shown_h_ - 1;
-    }
+    if (whole) runs.assign(1, RowRun{0, shown_h_ - 1});
     std::uint32_t* dst = scaled_.data();
     int pitch_px = area_.w;
     if (scaled_.empty()) {
       pitch_px = surface->pitch / 4;
       dst = static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(area_.y) * pitch_px + area_.x;
     }
-    scaler_.scale_rows(shown_.data(), shown_lut_, first_row, last_row, dst, pitch_px, out_first, out_last);
-    if (out_first > out_last && !whole) return;
-    if (surface != nullptr && !scaled_.empty() && out_first <= out_last) {
-      // A display of another depth: SDL converts the rows into the window's format.
-      auto* pixels = static_cast<std::uint8_t*>(surface->pixels) +
-                     static_cast<std::ptrdiff_t>(area_.y + out_first) * surface->pitch +
-                     static_cast<std::ptrdiff_t>(area_.x) * surface->format->BytesPerPixel;
-      SDL_ConvertPixels(area_.w, out_last - out_first + 1, SDL_PIXELFORMAT_RGB888,
-                        &scaled_[static_cast<std::size_t>(out_first) * static_cast<std::size_t>(area_.w)],
-                        area_.w * 4, surface->format->format, pixels, surface->pitch);
+    for (const RowRun& run : runs) {
+      int out_first = 0, out_last = -1;
+      scaler_.scale_rows(shown_.data(), shown_lut_, run.first, run.last, dst, pitch_px, out_first, out_last);
+      if (out_first > out_last) continue;
+      if (surface != nullptr && !scaled_.empty()) {
+        // A display of another depth: SDL converts the rows into the window's format.
+        auto* pixels = static_cast<std::uint8_t*>(surface->pixels) +
+                       static_cast<std::ptrdiff_t>(area_.y + out_first) * surface->pitch +
+                       static_cast<std::ptrdiff_t>(area_.x) * surface->format->BytesPerPixel;
+        SDL_ConvertPixels(area_.w, out_last - out_first + 1, SDL_PIXELFORMAT_RGB888,
+                          &scaled_[static_cast<std::size_t>(out_first) * static_cast<std::size_t>(area_.w)],
+                          area_.w * 4, surface->format->format, pixels, surface->pitch);
+      }
+      // Runs one row apart may share an output row where sharp mixes them: one rectangle.
+      const SDL_Rect r{area_.x, area_.y + out_first, area_.w, out_last - out_first + 1};
+      if (!rects_.empty() && r.y <= rects_.back().y + rects_.back().h) {
+        rects_.back().h = r.y + r.h - rects_.back().y;
+      } else {
+        rects_.push_back(r);
+      }
     }
+    if (rects_.empty() && !whole) return;
   }
   if (renderer_ != nullptr) {
-    if (out_first <= out_last) {
-      const SDL_Rect rows{0, out_first, area_.w, out_last - out_first + 1};
-      SDL_UpdateTexture(texture_, &rows, &scaled_[static_cast<std::size_t>(out_first) * static_cast<std::size_t>(area_.w)],
+    for (const SDL_Rect& r : rects_) {
+      const int first = r.y - area_.y;
+      const SDL_Rect rows{0, first, area_.w, r.h};
+      SDL_UpdateTexture(texture_, &rows, &scaled_[static_cast<std::size_t>(first) * static_cast<std::size_t>(area_.w)],
                         area_.w * 4);
     }
     // A graphics card's back buffer is undefined after a present: the whole picture.
@@ -258,8 +267,7 @@ void WindowVideo::draw(int first_row, int last_row, bool whole) {
   if (whole) {
     SDL_UpdateWindowSurface(window_);
   } else {
-    const SDL_Rect rows{area_.x, area_.y + out_first, area_.w, out_last - out_first + 1};
-    SDL_UpdateWindowSurfaceRects(window_, &rows, 1);
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 }
 
@@ -278,18 +286,32 @@ bool WindowVideo::present(const Picture& p) {
     std::memcpy(shown_lut_, p.lut, sizeof shown_lut_);
     whole = true;
   }
-  int first = whole ? 0 : std::max(p.first_row, 0);
-  int last = whole ? p.h - 1 : std::min(p.last_row, p.h - 1);
+  const int first = whole ? 0 : std::max(p.first_row, 0);
+  const int last = whole ? p.h - 1 : std::min(p.last_row, p.h - 1);
   if (first > last) return false;
+  // Of the rows written, only those that differ from what is shown: the game redraws
+  // much with the same pixels (the status bar's labels, the sight), which costs nothing.
   const auto row = static_cast<std::size_t>(p.w);
-  std::memcpy(&shown_[first * row], &p.indices[first * row], (static_cast<std::size_t>(last - first) + 1) * row);
-  draw(first, last, whole);
+  std::vector<RowRun> runs;
+  for (int y = first; y <= last; ++y) {
+    const std::uint8_t* in = &p.indices[static_cast<std::size_t>(y) * row];
+    std::uint8_t* kept = &shown_[static_cast<std::size_t>(y) * row];
+    if (!whole && std::memcmp(in, kept, row) == 0) continue;
+    std::memcpy(kept, in, row);
+    if (!runs.empty() && runs.back().last == y - 1) {
+      runs.back().last = y;
+    } else {
+      runs.push_back({y, y});
+    }
+  }
+  if (runs.empty()) return false;
+  draw(std::move(runs), whole);
   return true;
 }
 
 void WindowVideo::redraw() {
   stale_target_ = true;
-  draw(0, shown_h_ - 1, true);
+  draw({}, true);
 }
 
 void WindowVideo::toggle_fullscreen() {

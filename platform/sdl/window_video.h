@@ -64,7 +64,11 @@ class WindowVideo {
   bool use_renderer(std::string& reason);
   // The pixels to scale into for the window's size now; false when there are none.
   bool prepare_target();
-  void draw(int first_row, int last_row, bool whole);
+  struct RowRun {
+    int first, last;  // picture rows
+  };
+  // Scales the runs of changed rows (or the whole picture) and sends what they reach.
+  void draw(std::vector<RowRun> runs, bool whole);
   void frame_position(int& x, int& y) const;
 
   Scaling scaling_ = Scaling::sharp;
@@ -76,6 +80,7 @@ class WindowVideo {
   int target_w_ = 0, target_h_ = 0;
   Area area_;
   Scaler scaler_;
+  std::vector<SDL_Rect> rects_;  // the window's rows to send
   std::vector<std::uint32_t> scaled_;  // the area's pixels when they cannot go straight to the window
   // The picture last shown, kept to draw it again at another size.
   std::vector<std::uint8_t> shown_;
