@@ -47,7 +47,10 @@ PY
 lit_width() {
   local win i w
   start_game --scale 1 --mute --skip-opening --seed 1 "$@"
-  win=$(find_window 15) || fail "no window appeared: $(cat game.err)"
+  if ! win=$(find_window 15); then
+    wait_game_end 5
+    fail "no window appeared (the game ended with '$GAME_STATUS'): $(cat game.err)"
+  fi
   sleep 1
   xdotool windowsize "$win" 900 700
   for i in $(seq 1 20); do

@@ -1,6 +1,9 @@
 // The window's place between runs: the file read back as written, and a damaged or
 // foreign file ignored rather than obeyed.
 #include <gtest/gtest.h>
+
+// The window backend is built only with SDL (the sanitizer build has none).
+#if __has_include(<SDL.h>)
 #include <unistd.h>
 
 #include <cstdlib>
@@ -57,3 +60,4 @@ TEST_F(WindowPlaceFile, ADamagedFileIsIgnored) {
 
 }  // namespace
 }  // namespace pc::machine
+#endif

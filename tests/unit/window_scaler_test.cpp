@@ -4,6 +4,9 @@
 // screen's size in the same area, and changed rows redone exactly as a whole redraw.
 #include <gtest/gtest.h>
 
+// The window backend is built only with SDL (the sanitizer build has none).
+#if __has_include(<SDL.h>)
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -162,3 +165,4 @@ TEST(WindowScaler, ChangedRowsAreRedoneAsAWholeRedrawWouldDrawThem) {
 
 }  // namespace
 }  // namespace pc::machine
+#endif
