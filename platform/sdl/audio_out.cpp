@@ -2,6 +2,7 @@
 #include "audio_out.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "clock/pacer.h"
 #include "quiet_stderr.h"
@@ -64,31 +65,65 @@ void AudioOut::callback(void* self, Uint8* stream, int len) {
 
 void AudioOut::fill(float* out, int n) {
   callbacks_.fetch_add(1, std::memory_order_relaxed);
-  const std::int64_t target_ns =
-      static_cast<std::int64_t>(pacer_.virt_for(Pacer::Clock::now())) - kBehindNs;
-  const auto pos_ns = static_cast<std::int64_t>(synth_->position_ns());
-  if (target_ns < 0) {
+  const std::int64_t rate = kRateHz;
+  // Where this buffer should end: a little behind the game's moment on the wall clock.
+  const std::int64_t end_ns = static_cast<std::int64_t>(pacer_.virt_for(Pacer::Clock::now())) - kBehindNs;
+  const std::int64_t pos_ns = static_cast<std::int64_t>(synth_->position_ns());
+  const std::int64_t buffer_ns = static_cast<std::int64_t>(n) * 1'000'000'000 / rate;
+  const std::int64_t start_ns = end_ns - buffer_ns;
+  if (start_ns < 0) {
     // The first moments after start-up: the game has not got that far yet.
     std::fill(out, out + n, 0.0f);
     return;
   }
-  if (pos_ns > target_ns + kResyncNs) {
+  if (pos_ns > start_ns + kResyncNs) {
     // Virtual time was set back against the wall clock (a stall given up), or the
     // stream started ahead of the game: wait in silence for the game to come level.
     std::fill(out, out + n, 0.0f);
     waits_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
-  if (pos_ns + kResyncNs < target_ns) {
-    synth_->seek_ns(static_cast<std::uint64_t>(target_ns));
+  if (pos_ns + kResyncNs < start_ns) {
+    synth_->seek_ns(static_cast<std::uint64_t>(start_ns));
     resyncs_.fetch_add(1, std::memory_order_relaxed);
   }
-  synth_->render(out, static_cast<std::size_t>(n));
+  // Render a few samples more when the stream has fallen behind where this buffer
+  // should start, fewer when it is ahead, and fit them into the buffer.
+  const std::int64_t error = (start_ns - static_cast<std::int64_t>(synth_->position_ns())) * rate / 1'000'000'000;
+  // A dead band of a twentieth of a buffer keeps a steady stream at its exact pitch.
+  const std::int64_t band = n / 20;
+  const int stretch = error > band ? kMaxStretchSamples : error < -band ? -kMaxStretchSamples : 0;
+  const int m = n + stretch;
+  if (measuring_) synth_->set_event_log(&placed_ns_);
+  if (stretch == 0 && synth_->render_silence(out, static_cast<std::size_t>(n))) {
+    silent_.fetch_add(1, std::memory_order_relaxed);
+  } else if (stretch == 0) {
+    synth_->render(out, static_cast<std::size_t>(n));
+  } else {
+    scratch_.resize(static_cast<std::size_t>(m));
+    synth_->render(scratch_.data(), static_cast<std::size_t>(m));
+    // Linear interpolation from m samples onto n, first and last kept.
+    const double step = static_cast<double>(m - 1) / (n - 1);
+    for (int i = 0; i < n; ++i) {
+      const double at = i * step;
+      const int k = std::min(static_cast<int>(at), m - 2);
+      const double f = at - k;
+      out[i] = static_cast<float>(scratch_[k] * (1.0 - f) + scratch_[k + 1] * f);
+    }
+  }
   // The volume at the device's end of the synthesiser: the timeline and the
   // synthesiser's state go on as always, so unmuting resumes the tone where it is.
   const float gain = muted_.load(std::memory_order_relaxed) ? 0.0f : volume_gain_.load(std::memory_order_relaxed);
   if (gain != 1.0f)
     for (int i = 0; i < n; ++i) out[i] *= gain;
+  if (measuring_) {
+    synth_->set_event_log(nullptr);
+    const auto now = Pacer::Clock::now();
+    for (std::uint64_t t : placed_ns_)
+      latencies_ms_.push_back(
+          std::chrono::duration<float, std::milli>(now - pacer_.wall_for(t)).count());
+    placed_ns_.clear();
+  }
 }
 
 float AudioOut::volume_gain(int percent) {

@@ -1,6 +1,7 @@
 // The speaker through the window's sound device: an audio callback that renders
-// the speaker timeline with the shared synthesiser, a small fixed delay behind the
-// game's virtual time so every tone change is known before it is heard.
+// the speaker timeline with the shared synthesiser, a few milliseconds behind the
+// game's virtual time so every tone change is known before it is heard, following the
+// wall clock continuously.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pc::machine {
 
@@ -18,12 +20,19 @@ class SpeakerSynth;
 class AudioOut {
  public:
   static constexpr int kRateHz = 48000;
-  static constexpr int kBufferSamples = 480;  // 10 ms a callback
-  // How far behind the game's virtual time the sound is rendered: more than one
-  // buffer, so the callback never renders a moment the game has not reached.
-  static constexpr std::int64_t kBehindNs = 16'000'000;
-  // Beyond this the stream is re-aligned with virtual time (the host stalled).
-  static constexpr std::int64_t kResyncNs = 60'000'000;
+  static constexpr int kBufferSamples = 240;  // 5 ms a callback
+  // How far behind the game's virtual time the end of each buffer is rendered: the
+  // game thread, woken at a refresh, needs a moment to reach the events of that
+  // moment, and an event that comes later than its time sounds late, not lost.
+  static constexpr std::int64_t kBehindNs = 4'000'000;
+  // Beyond this the stream jumps to virtual time (the host stalled, or virtual time
+  // was set back); below it the stream follows by rendering a few samples more or
+  // fewer into each buffer, so the device's own clock never drifts it away.
+  static constexpr std::int64_t kResyncNs = 20'000'000;
+  // At most one sample more or fewer a buffer (0.4 %, no audible change of pitch): a
+  // sound server's clock keeps far closer to the wall clock than that; a device paced by
+  // sleeps (the disk driver, a few per cent slow) still meets the jump above.
+  static constexpr int kMaxStretchSamples = 1;
 
   explicit AudioOut(const Pacer& pacer);
   AudioOut(const AudioOut&) = delete;
@@ -51,6 +60,14 @@ class AudioOut {
   std::uint64_t callbacks() const { return callbacks_.load(); }
   std::uint64_t waits() const { return waits_.load(); }
   std::uint64_t resyncs() const { return resyncs_.load(); }
+  // Buffers given silence without running the synthesiser (speaker off, settled).
+  std::uint64_t silent_buffers() const { return silent_.load(); }
+
+  // Measuring (the pacing benchmark): from each tone change's moment on the wall clock
+  // (virtual time mapped by the pacer) to the end of the callback that rendered it,
+  // when its samples leave the program for the device. Read after close().
+  void measure_latency(bool on) { measuring_ = on; }
+  const std::vector<float>& latencies_ms() const { return latencies_ms_; }
 
  private:
   static void callback(void* self, Uint8* stream, int len);
@@ -65,6 +82,11 @@ class AudioOut {
   std::atomic<std::uint64_t> callbacks_{0};
   std::atomic<std::uint64_t> waits_{0};
   std::atomic<std::uint64_t> resyncs_{0};
+  std::atomic<std::uint64_t> silent_{0};
+  std::vector<float> scratch_;
+  bool measuring_ = false;
+  std::vector<std::uint64_t> placed_ns_;
+  std::vector<float> latencies_ms_;
 };
 
 }  // namespace pc::machine

@@ -66,6 +66,7 @@ class WindowBackend final : public Backend {
     if (!options_.mute && !audio_.is_open()) {
       std::string warning;
       audio_.set_volume(options_.volume);
+      audio_.measure_latency(stats_.on());
       if (!audio_.open(warning)) std::fprintf(stderr, "vantu6: %s; playing without sound\n", warning.c_str());
     }
     watch_display_loss(video_.window());
@@ -397,7 +398,9 @@ class WindowBackend final : public Backend {
                  ",\"given_up_ms\":" + std::to_string(static_cast<double>(pacer_.given_up_ns()) / 1e6) +
                  ",\"audio_callbacks\":" + std::to_string(audio_.callbacks()) +
                  ",\"audio_waits\":" + std::to_string(audio_.waits()) +
-                 ",\"audio_resyncs\":" + std::to_string(audio_.resyncs()));
+                 ",\"audio_resyncs\":" + std::to_string(audio_.resyncs()) +
+                 ",\"audio_silent_buffers\":" + std::to_string(audio_.silent_buffers()) +
+                 ",\"tone_latency_ms\":" + latency_json(audio_.latencies_ms()));
     // With the display gone, SDL's video shutdown would only talk to a dead connection.
     if (!display_lost()) SDL_Quit();
   }

@@ -83,4 +83,14 @@ void WindowStats::write(const std::string& extra_json) const {
   std::fclose(f);
 }
 
+std::string latency_json(const std::vector<float>& ms) {
+  std::string out = "[";
+  char buf[32];
+  for (std::size_t i = 0; i < ms.size(); ++i) {
+    std::snprintf(buf, sizeof buf, "%s%.2f", i ? "," : "", static_cast<double>(ms[i]));
+    out += buf;
+  }
+  return out + "]";
+}
+
 }  // namespace pc::machine

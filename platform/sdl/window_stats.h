@@ -11,6 +11,9 @@
 
 namespace pc::machine {
 
+// The tone latencies measured by the sound output as a JSON array of milliseconds.
+std::string latency_json(const std::vector<float>& ms);
+
 class WindowStats {
  public:
   using Clock = std::chrono::steady_clock;

@@ -233,6 +233,36 @@ TEST(SpeakerSynth, NosoundIsSilenceWithNoStandingOffset) {
   }
 }
 
+TEST(SpeakerSynth, SilenceIsGivenWithoutRenderingOnlyOnceTheSpeakerIsOffAndSettled) {
+  Fixture fx;
+  fx.tone(0, 1000);
+  fx.off(200 * kMs);
+  fx.tone(3000 * kMs, 500);
+  SpeakerSynth fast(fx.timeline, kRate, true), exact(fx.timeline, kRate, true);
+  std::vector<float> a(240), b(240);
+  int silent = 0, first_silent = -1;
+  double worst = 0;
+  for (int buffer = 0; buffer < 4 * kRate / 240; ++buffer) {
+    const bool shortcut = fast.render_silence(a.data(), a.size());
+    if (!shortcut) fast.render(a.data(), a.size());
+    exact.render(b.data(), b.size());
+    const double t_ms = buffer * 5.0;
+    if (shortcut) {
+      ++silent;
+      if (first_silent < 0) first_silent = buffer;
+      // Never while the tone sounds, nor in a buffer the next tone starts in.
+      ASSERT_TRUE(t_ms > 200 && t_ms + 5 <= 3000) << t_ms;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::fabs(static_cast<double>(a[i]) - b[i]));
+    ASSERT_EQ(fast.position_samples(), exact.position_samples());
+  }
+  // Most of the 2.8 s gap is given as silence, and the whole stream stays within
+  // hearing's floor of the exact one, the tone after the gap included.
+  EXPECT_GT(silent, 400);
+  EXPECT_GT(first_silent * 5.0, 200.0);
+  EXPECT_LT(worst, 1e-6);
+}
+
 TEST(SpeakerSynth, StreamingWithDiscardMatchesTheWholeRunRendering) {
   // The window's reader consumes and frees events while the game appends; what
   // it renders must be the same as rendering the kept run at the end.

@@ -100,6 +100,7 @@ double SpeakerSynth::next_edge_samples() const {
 // The state change of one event, at its time (or at the horizon, if it comes late).
 void SpeakerSynth::begin_event(const SpeakerEvent& e, bool place) {
   const double at = std::max(static_cast<double>(e.t_ns) * samples_per_ns_, horizon_samples_);
+  if (event_log_ && place) event_log_->push_back(e.t_ns);
   if (e.divisor == 0) {
     if (level_ == 1 && place) place_edge(at, -1);
     level_ = 0;
@@ -140,6 +141,7 @@ void SpeakerSynth::place_edge(double at_samples, int delta) {
   const float d = static_cast<float>(delta);
   for (int k = 0; k < kTaps; ++k) residual_[(base + k) & (kRing - 1)] += d * row[k];
   step_[(base + kTaps) & (kRing - 1)] += d;
+  rising_until_ = std::max(rising_until_, base + kTaps + 1);
   ++edges_;
 }
 
@@ -209,6 +211,22 @@ void SpeakerSynth::render(float* out, std::size_t n) {
   }
 }
 
+bool SpeakerSynth::render_silence(float* out, std::size_t n) {
+  if (running_ || level_ != 0 || pos_ < rising_until_ || out_level_ != dc_x1_) return false;
+  constexpr double kSettled = 1e-7;
+  for (double v : {dc_y1_, highpass_.z1, highpass_.z2, lowpass_.z1, lowpass_.z2})
+    if (std::abs(v) > kSettled) return false;
+  const double limit = static_cast<double>(pos_ + n);
+  if (pending_pos_ >= pending_.size()) fetch_next_event();
+  if (pending_pos_ < pending_.size() &&
+      std::max(static_cast<double>(pending_[pending_pos_].t_ns) * samples_per_ns_, horizon_samples_) < limit)
+    return false;
+  std::fill(out, out + n, 0.0f);
+  pos_ += n;
+  horizon_samples_ = std::max(horizon_samples_, limit);
+  return true;
+}
+
 void SpeakerSynth::seek_ns(std::uint64_t t_ns) {
   const auto target = static_cast<std::uint64_t>(static_cast<double>(t_ns) * samples_per_ns_);
   if (target <= pos_) return;
@@ -217,6 +235,7 @@ void SpeakerSynth::seek_ns(std::uint64_t t_ns) {
   std::fill(step_.begin(), step_.end(), 0.0f);
   out_level_ = level_;
   pos_ = target;
+  rising_until_ = 0;
   init_filters();
 }
 

@@ -35,6 +35,16 @@ class SpeakerSynth {
   // An event that arrives for a time already rendered sounds at once instead.
   void render(float* out, std::size_t n);
 
+  // The sound device's shortcut: when the speaker is off, no edge is still rising, the
+  // filters have settled below hearing (-140 dB) and no event comes within the next n
+  // samples, fills out with zeros and moves on without running the filters. False
+  // (nothing done) otherwise. The WAV file never takes it: its samples stay exact.
+  bool render_silence(float* out, std::size_t n);
+
+  // While set, the virtual time of every event the synthesiser places is added to
+  // out (measuring the sound's latency).
+  void set_event_log(std::vector<std::uint64_t>* out) { event_log_ = out; }
+
   // Jumps forward to the sample index for virtual time t_ns (no-op if already
   // past it), skipping what lies between without rendering it. Filters restart.
   void seek_ns(std::uint64_t t_ns);
@@ -115,6 +125,8 @@ class SpeakerSynth {
   double dc_x1_ = 0, dc_y1_ = 0, dc_r_ = 0.995;
   Biquad highpass_, lowpass_;
   std::uint64_t edges_ = 0;
+  std::uint64_t rising_until_ = 0;  // output index after which no placed edge still rises
+  std::vector<std::uint64_t>* event_log_ = nullptr;
 };
 
 }  // namespace pc::machine
