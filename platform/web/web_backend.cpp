@@ -167,7 +167,10 @@ class WebBackend final : public Backend {
       if (!waiting_) take_page_keys();
       next_refresh_ns_ = next_refresh_ns(refresh);
     }
-    pace_to(v);
+    // Between refreshes the game runs on to the next one: the picture is only seen at
+    // refreshes, and a timer for every deadline would cost more than it paces. A
+    // scripted key is the exception: the page waits for its moment.
+    if (v < next_refresh_ns_ && script_.next_due_ns() <= v) pace_to(v);
     if (!waiting_) take_page_keys();
     script_.fire_due(v, take_snapshot);
     schedule();

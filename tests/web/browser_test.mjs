@@ -5,10 +5,11 @@
 // the native headless snapshots show them.
 //
 // usage: node browser_test.mjs NATIVE_BINARY WEB_BUILD SOURCE_DIR   (exit 77: skipped)
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { launchChromium, missingTool, serveFolder } from './chromium.mjs';
 import { readPng, firstDifference } from './png.mjs';
 
 if (process.argv.length !== 5) {
@@ -22,14 +23,8 @@ const skip = (why) => {
 };
 const site = join(webBuild, 'site');
 if (!existsSync(join(site, 'index.html'))) skip(`${site}/index.html is missing (make web builds it)`);
-const chromium = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => existsSync(p));
-if (!chromium) skip('Chromium is not installed (scripts/web-deps installs it)');
-let puppeteer;
-try {
-  puppeteer = (await import('puppeteer-core')).default;
-} catch (e) {
-  skip(`puppeteer-core is not installed in tests/web/node_modules (scripts/web-deps installs it): ${e.message}`);
-}
+const why = await missingTool();
+if (why) skip(why);
 
 const work = mkdtempSync(join(tmpdir(), 'vantu6-browser-'));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -50,32 +45,9 @@ function nativeRun(name, keys, args) {
 const root = join(work, 'root');
 mkdirSync(join(root, 'keys'), { recursive: true });
 symlinkSync(site, join(root, 'site'));
-const server = spawn('python3', ['-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', root],
-                     { stdio: ['ignore', 'pipe', 'pipe'] });
-const port = await new Promise((resolvePort, reject) => {
-  let text = '';
-  const timer = setTimeout(() => reject(new Error(`http.server did not start: ${text}`)), 10_000);
-  server.stdout.on('data', (d) => {
-    text += d;
-    const m = /port (\d+)/.exec(text);
-    if (m) {
-      clearTimeout(timer);
-      resolvePort(Number(m[1]));
-    }
-  });
-  server.on('exit', (code) => reject(new Error(`http.server exited with ${code}: ${text}`)));
-});
-const origin = `http://127.0.0.1:${port}`;
-
-// The sandbox needs a user other than root; as root Chromium refuses to start with it.
-const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  args: [...(asRoot ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-quic', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync',
-         '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${join(work, 'profile')}`],
-});
+const server = await serveFolder(root);
+const { origin, port } = server;
+const browser = await launchChromium(join(work, 'profile'));
 
 // A page of the site, with what it says on its console and every request it makes.
 async function openPage(query) {
@@ -208,6 +180,12 @@ await check('the text-mode ending appears on the canvas', async () => {
   const cursorOnly = (why, shown) => why === null || (shown.width === 720 && onlyCursorDiffers(shown, expected));
   const why = await waitForPicture(player, expected, 30_000, cursorOnly);
   const problems = why ? [`the text screen never showed as natively: ${why}`] : [];
+  // The closing's credits sound on the way: the synthesiser's samples reached the AudioWorklet.
+  const sound = await player.evaluate(() => ({ rate: window.Module.page.audioRate(), queued: window.vantu6.samplesQueued,
+                                               loudest: window.vantu6.loudest }));
+  if (sound.rate === 0) problems.push('no AudioWorklet ran after the click');
+  else if (sound.queued < sound.rate || sound.loudest < 0.01)
+    problems.push(`the speaker was not heard: ${sound.queued} samples queued, the loudest ${sound.loudest}`);
   if (playerSeen.errors.length) problems.push(`console errors: ${playerSeen.errors.join(' | ')}`);
   if (playerSeen.foreign.length) problems.push(`requests beyond 127.0.0.1: ${playerSeen.foreign.join(' ')}`);
   return problems;
@@ -227,7 +205,7 @@ function onlyCursorDiffers(a, b) {
 }
 
 await browser.close();
-server.kill();
+server.stop();
 console.log(`${passed} passed, ${failed} failed`);
 if (failed === 0) rmSync(work, { recursive: true, force: true });
 else console.log(`(kept: ${work})`);

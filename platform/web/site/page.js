@@ -21,6 +21,7 @@
 
   // What tests and the curious can read.
   const vantu6 = (window.vantu6 = { started: false, ended: false, status: null, trace: null, errors: [],
+                                    firstFrameMs: null, samplesQueued: 0, loudest: 0,
                                     pictureCanvas: () => picture });
 
   const say = (text, isError) => {
@@ -74,10 +75,14 @@
       layout();
     },
     putRows(rgba, first, rows) {
+      if (vantu6.firstFrameMs === null) vantu6.firstFrameMs = performance.now();
       const image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), picture.width, rows);
       pictureContext.putImageData(image, 0, first);
-      screenContext.drawImage(picture, 0, first, picture.width, rows, 0, first * factorY, picture.width * factorX,
-                              rows * factorY);
+      // At the picture's own size the rows go straight to the screen; larger, they are
+      // enlarged there by the whole factors.
+      if (factorX === 1 && factorY === 1) screenContext.putImageData(image, 0, first);
+      else screenContext.drawImage(picture, 0, first, picture.width, rows, 0, first * factorY, picture.width * factorX,
+                                   rows * factorY);
     },
     wait(ms, untilKey) {
       return new Promise((resolve) => {
@@ -96,7 +101,10 @@
     },
     audioRate: () => (sound.node && sound.context.state === 'running' ? sound.context.sampleRate : 0),
     queueAudio(samples) {
-      if (sound.node) sound.node.port.postMessage(samples, [samples.buffer]);
+      if (!sound.node) return;
+      vantu6.samplesQueued += samples.length;
+      for (let i = 0; i < samples.length; ++i) vantu6.loudest = Math.max(vantu6.loudest, Math.abs(samples[i]));
+      sound.node.port.postMessage(samples, [samples.buffer]);
     },
     toggleFullscreen,
     ended: (code) => ended(code),
