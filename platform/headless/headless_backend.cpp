@@ -10,6 +10,7 @@
 #include "keyboard/key_queue.h"
 #include "run/options.h"
 #include "run/run_control.h"
+#include "run/shown.h"
 #include "script/script_player.h"
 #include "run/snapshot.h"
 #include "speaker/timeline.h"
@@ -92,11 +93,11 @@ class HeadlessBackend final : public Backend {
     // A snapshot whose moment never came is worth a word: the file will not be there.
     for (std::size_t n = next_snap_; n < timed_snaps_.size(); ++n) {
       std::fprintf(stderr, "vantu6: the run ended at %s ms, before the snapshot %s at %" PRIu64 " ms\n",
-                   ms_text(now_ns()).c_str(), timed_snaps_[n].file.c_str(), timed_snaps_[n].time_ms);
+                   ms_text(now_ns()).c_str(), shown(timed_snaps_[n].file).c_str(), timed_snaps_[n].time_ms);
     }
     player_.for_each_unfired_snap([](const std::string& file, int line_no) {
       std::fprintf(stderr, "vantu6: the run ended before line %d of the key script, so %s was not taken\n", line_no,
-                   file.c_str());
+                   shown(file).c_str());
     });
     for (const std::string& file : end_snaps_) take_snapshot(file);
     if (!wav_.empty()) {

@@ -33,13 +33,15 @@ need_tools() {
 }
 
 # Xvfb on a free display number, in true colour, $1 in size (default 1024x768).
+# -noreset: an X server resets when its last client leaves (the probe below), and a
+# game connecting during the reset found no display.
 start_xvfb() {
   local n tries=0 size=${1:-1024x768}
   while [ $tries -lt 20 ]; do
     n=$((97 + RANDOM % 400))
     tries=$((tries + 1))
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local i
     for i in $(seq 1 50); do
@@ -115,7 +117,7 @@ find_window() {
       echo "$id"
       return 0
     fi
-    kill -0 "$GAME_PID" 2>/dev/null || return 1
+    kill -0 "$GAME_PID" 2>/dev/null || { echo "the game ended; its output: $(head -c 300 "$E2E_TMP/game.out")" >&2; return 1; }
     sleep 0.1
   done
   return 1

@@ -20,12 +20,14 @@ build() {
   "$CXX" $FLAGS "$SRC/tests/fuzz/$name.cpp" "$@" -o "$WORK/$name" || { echo "FAIL: $name does not build"; exit 1; }
 }
 build key_script_fuzz "$SRC/platform/src/script/key_script.cpp" "$SRC/platform/src/script/recorder.cpp" \
-  "$SRC/platform/src/run/output_path.cpp"
+  "$SRC/platform/src/run/output_path.cpp" "$SRC/platform/src/files/whole_file.cpp"
 build info_file_fuzz "$SRC/platform/src/console/terminal_text.cpp" "$SRC/platform/src/console/text_screen.cpp" \
   "$SRC/platform/src/terminal/cp437.cpp"
 
 status=0
-for name in key_script_fuzz info_file_fuzz; do
+build terminal_keys_fuzz "$SRC/platform/src/keyboard/terminal_keys.cpp"
+
+for name in key_script_fuzz info_file_fuzz terminal_keys_fuzz; do
   corpus="$WORK/$name.corpus"
   mkdir -p "$corpus"
   seeds="$SRC/tests/fuzz/seeds/${name%_fuzz}"

@@ -413,4 +413,31 @@ TEST(Program, AnOutputCutByTheDiskIsReportedWithFour) {
   if (tmpfs) ::umount(full.c_str());
 }
 
+// A key script that is a FIFO waits for its writer; a stop signal meanwhile ends the
+// program with the signal's status, not as a bad key script.
+TEST(Program, AStopWhileTheKeyScriptWaitsForItsWriter) {
+  for (const auto& [sig, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    const std::string dir = harness::scratch_dir();
+    const std::string fifo = dir + "/keys.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl(VANTU6_BINARY, VANTU6_BINARY, "--headless", "--input", fifo.c_str(), nullptr);
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, sig);
+    int wstatus = 0;
+    for (int n = 0; n < 1000 && waitpid(pid, &wstatus, WNOHANG) == 0; ++n)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(pid, &wstatus, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      FAIL() << "the program went on waiting after signal " << sig;
+    }
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), status) << sig;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <fstream>
@@ -129,12 +131,33 @@ TEST(BadInput, EveryBadLineAndEveryUnwritableOutputIsAUsageError) {
       {"a recording into no folder", "wait Esc\n", {"--record", "nowhere/r.keys"}, "cannot write the recording nowhere/r.keys"},
       {"a recording onto a folder", "wait Esc\n", {"--record", "."}, "cannot write the recording .: it is a folder"},
       {"a recording over the key script", "wait Esc\n", {"--record", "keys.txt"}, "the recording keys.txt would overwrite the key script"},
+      // Names from a shared script are shown escaped: no terminal title, no clipboard.
+      {"a snapshot name that sets the terminal's title", "wait snap:nowhere/\x1b]0;owned\x07.png\n", {},
+       "cannot write the snapshot nowhere/\\x1b]0;owned\\x07.png: no folder nowhere"},
+      {"a snapshot name that writes the clipboard", "wait snap:\x1b]52;c;aGk=\x07/x.png\n", {},
+       "no folder \\x1b]52;c;aGk=\\x07"},
+      {"a 10 MB bad token, cut", "100 " + std::string(10 * 1024 * 1024, 'Q') + "\n", {}, "... (10485760 bytes)'"},
+      // An empty file name is a mistake, not "no file".
+      {"an empty key script name", "", {"--input", ""}, "--input wants a FILE, not an empty one"},
+      {"an empty trace name", "wait Esc\n", {"--trace", ""}, "--trace wants a FILE, not an empty one"},
+      {"an empty recording name", "wait Esc\n", {"--record", ""}, "--record wants a FILE, not an empty one"},
+      {"an empty WAV file name", "wait Esc\n", {"--wav", ""}, "--wav wants a FILE, not an empty one"},
+      // Key scripts are read from regular files and pipes only, and bounded.
+      {"a device as key script", "", {"--input", "zero"}, "cannot read the key script zero: not a regular file or a pipe"},
+      {"a key script over 16 MB", std::string(17 * 1024 * 1024, '#'), {}, "cannot read the key script keys.txt: larger than 16 MB"},
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string dir = harness::scratch_dir();
     std::ofstream(dir + "/keys.txt", std::ios::binary) << c.script;
     std::ofstream(dir + "/aboutond.txt") << "Our information file.\n";
+    std::set<std::string> want = {"aboutond.txt", "keys.txt"};
+    // A zero device of our own (only root may make one; the case then reads a missing file).
+    if (::mknod((dir + "/zero").c_str(), S_IFCHR | 0444, makedev(1, 5)) == 0) {
+      want.insert("zero");
+    } else if (c.args.size() == 2 && c.args[1] == "zero") {
+      continue;
+    }
     // Every output the run could make, so that a half-written one shows; the case's
     // own option replaces the one of the same name.
     const std::vector<std::pair<std::string, std::string>> outputs = {
@@ -151,9 +174,19 @@ TEST(BadInput, EveryBadLineAndEveryUnwritableOutputIsAUsageError) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     for (unsigned char ch : run.err) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7f)) << "a raw control byte";
-    const std::set<std::string> want = {"aboutond.txt", "keys.txt"};
+    EXPECT_LT(run.err.size(), 1000u) << "a message must stay readable";
     EXPECT_EQ(files_in(dir), want) << "something was written";
   }
+}
+
+// A snapshot whose moment never came is named at the end of the run, escaped like
+// every name from a script.
+TEST(BadInput, ASnapshotNotTakenIsNamedEscaped) {
+  const harness::Run run =
+      harness::run_vantu6("99999999 snap:\x1b[2J\x1b]0;x\x07.png\n", {"--skip-opening", "--max-ms", "1000"});
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_NE(run.err.find("so \\x1b[2J\\x1b]0;x\\x07.png was not taken"), std::string::npos) << run.err;
+  for (unsigned char ch : run.err) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7f)) << "a raw control byte";
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // and what each menu result leads to.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include "harness.h"
 #include "trace_query.h"
 
@@ -15,21 +19,46 @@ std::vector<std::string> first_phases(const harness::Run& run, std::size_t n) {
 
 // A stroked font that cannot be read makes initgraph fail: the error and the prompt go to
 // the text screen, one key is taken, and the program halts with status 1 before any screen.
+// A font file is read only when it is a regular file of a sane size: a FIFO must not hang
+// the start-up, a device that never ends must not exhaust the memory.
 TEST(Startup, GraphicsErrorPrintsAndHalts) {
-  harness::RunSpec spec;
-  spec.script = "wait a\n";
-  spec.cwd = harness::scratch_dir();
-  // The current folder is searched first, so a broken font there is the one loaded.
-  harness::write_file(spec.cwd + "/rowmant.jhf", "this is not a font\n");
-  const auto run = harness::run_vantu6(spec);
-  EXPECT_EQ(run.status, 1) << run.err;
-  ASSERT_EQ(run.out.rfind("Graphics error: ", 0), 0u) << run.out;
-  const auto nl = run.out.find('\n');
-  ASSERT_NE(nl, std::string::npos);
-  EXPECT_GT(nl, std::string("Graphics error: ").size()) << "the error text should not be empty";
-  EXPECT_EQ(run.out.substr(nl + 1), "Press any key to halt:");
-  EXPECT_TRUE(harness::phases(run).empty()) << "no opening, menu or closing after the error";
-  EXPECT_EQ(harness::events(run, "key").size(), 1u);
+  enum class Font { garbage, fifo, link_to_big, zero_device };
+  const struct {
+    const char* what;
+    Font font;
+  } cases[] = {{"not a font", Font::garbage},
+               {"a FIFO with no writer", Font::fifo},
+               {"a link to a 2 MB file", Font::link_to_big},
+               {"a zero device of our own", Font::zero_device}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::RunSpec spec;
+    spec.script = "wait a\n";
+    spec.cwd = harness::scratch_dir();
+    spec.timeout_s = 30;
+    // The current folder is searched first, so a broken font there is the one loaded.
+    const std::string font = spec.cwd + "/rowmant.jhf";
+    switch (c.font) {
+      case Font::garbage: harness::write_file(font, "this is not a font\n"); break;
+      case Font::fifo: ASSERT_EQ(::mkfifo(font.c_str(), 0644), 0); break;
+      case Font::link_to_big:
+        harness::write_file(spec.cwd + "/big", std::string(2 * 1024 * 1024, ' '));
+        ASSERT_EQ(::symlink("big", font.c_str()), 0);
+        break;
+      case Font::zero_device:
+        if (::mknod(font.c_str(), S_IFCHR | 0444, makedev(1, 5)) != 0) continue;  // only root may
+        break;
+    }
+    const auto run = harness::run_vantu6(spec);
+    EXPECT_EQ(run.status, 1) << run.err;
+    ASSERT_EQ(run.out.rfind("Graphics error: ", 0), 0u) << run.out;
+    const auto nl = run.out.find('\n');
+    ASSERT_NE(nl, std::string::npos);
+    EXPECT_GT(nl, std::string("Graphics error: ").size()) << "the error text should not be empty";
+    EXPECT_EQ(run.out.substr(nl + 1), "Press any key to halt:");
+    EXPECT_TRUE(harness::phases(run).empty()) << "no opening, menu or closing after the error";
+    EXPECT_EQ(harness::events(run, "key").size(), 1u);
+  }
 }
 
 TEST(Startup, OpeningThenMenuThenClosing) {

@@ -55,7 +55,10 @@ class Xvfb {
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+        // -noreset: a program connecting while the server resets after its last client
+        // left would find no display.
+        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+               nullptr);
         _exit(127);
       }
       for (int i = 0; i < 100; ++i) {

@@ -186,6 +186,8 @@ TEST(TerminalKeys, EscapeSequencesBecomeThePcsExtendedKeys) {
       {"\x1b" "x", 0, 45},      {"\x1b" "F", 0, 33}, {"\x1b" "1", 0, 120}, {"\x1b" "0", 0, 129},
       {"\x1b\x1b", 27, 27},     // Esc twice
       {"\x1b[99~", -2, -1},     // no such key on the PC: swallowed
+      {"\x1b[999999999999999~", -2, -1},  // digits beyond any int: no key, no overflow
+      {"\x1b[000000000000003~", 0, 83},   // leading zeros are still Delete
       {"\x1b[", -2, -1},        // cut short
   };
   for (const Case& c : cases) {

@@ -2,11 +2,13 @@
 // and coordinate characters, so a damaged file is an error and never a crash.
 #include "graphics/hershey.h"
 
-#include <fstream>
-#include <sstream>
+#include "files/whole_file.h"
+#include "run/shown.h"
 
 namespace pc::machine {
 namespace {
+
+constexpr std::size_t kMaxFontBytes = 1024 * 1024;
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -103,20 +105,17 @@ std::optional<HersheyFont> parse_jhf(const std::string& text, std::string& error
 }
 
 std::optional<HersheyFont> load_jhf(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
+  // The largest Hershey face is some 60 KB: a font file is read only when it is a
+  // regular file of a sane size (a FIFO would hang the start-up, a device never end).
+  WholeFileRules rules;
+  rules.max_bytes = kMaxFontBytes;
+  std::string text, why;
+  if (!read_whole_file(path, rules, text, why)) {
+    error = "cannot read " + shown(path) + ": " + why;
     return std::nullopt;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path;
-    return std::nullopt;
-  }
-  std::string why;
-  auto font = parse_jhf(ss.str(), why);
-  if (!font) error = path + ": " + why;
+  auto font = parse_jhf(text, why);
+  if (!font) error = shown(path) + ": " + why;
   return font;
 }
 

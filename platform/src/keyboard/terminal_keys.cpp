@@ -83,7 +83,9 @@ std::optional<PcKey> translate_terminal_key(int first, const std::function<int()
         return extended(f >= 'A' && f <= 'E' ? 59 + (f - 'A') : 0);
       }
       if (c >= '0' && c <= '9') {
-        if (in_first) number = number * 10 + (c - '0');
+        // No key has a number above 21: a longer one stays above them all, unbounded
+        // digits must not overflow.
+        if (in_first && number < 1000) number = number * 10 + (c - '0');
         continue;
       }
       if (c == ';') {

@@ -77,6 +77,9 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
     if (spec.repeatable) {
       for (const std::string& v : repeated)
         if (!spec.set(v, o, error)) return bad("--" + spec.name + " " + error);
+    } else if (app.count("--" + spec.name) > 0 && values[spec.name].empty()) {
+      // An empty FILE (--input '', --trace '' ...) is a mistake, not "no file".
+      return bad("--" + spec.name + " wants a " + spec.value + ", not an empty one");
     } else if (app.count("--" + spec.name) > 0 && !spec.set(values[spec.name], o, error)) {
       return bad("--" + spec.name + " " + error);
     }

@@ -1,5 +1,6 @@
 // Checking and writing the run's output files.
 #include "run/output_path.h"
+#include "run/shown.h"
 
 #include <cerrno>
 #include <climits>
@@ -64,7 +65,7 @@ std::string output_problem(const std::string& path) {
   }
   if (errno != ENOENT && errno != ENOTDIR) return std::strerror(errno);
   const std::string folder = folder_of(target);
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "no folder " + folder;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "no folder " + shown(folder);
   if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
   return "";
 }
@@ -76,7 +77,7 @@ bool output_path_ok(const std::string& path, const char* what, std::string& erro
   }
   const std::string problem = output_problem(path);
   if (problem.empty()) return true;
-  error = std::string("cannot write the ") + what + " " + path + ": " + problem;
+  error = std::string("cannot write the ") + what + " " + shown(path) + ": " + problem;
   return false;
 }
 
@@ -184,7 +185,7 @@ bool write_file_whole(const std::string& path, const std::string& content, std::
     out.write(content);
     if (out.commit(why)) return true;
   }
-  error = "cannot write " + path + ": " + why;
+  error = "cannot write " + shown(path) + ": " + why;
   return false;
 }
 

@@ -20,6 +20,7 @@
 #include "run/output_path.h"
 #include "script/recorder.h"
 #include "run/run_control.h"
+#include "run/shown.h"
 #include "speaker/wav.h"
 #include "terminal/terminal.h"
 #include "trace/trace_writer.h"
@@ -47,7 +48,7 @@ bool is_the_input(const std::string& path, const machine::Options& o) {
 
 bool not_the_input(const std::string& path, const char* what, const machine::Options& o, std::string& error) {
   if (!is_the_input(path, o)) return true;
-  error = std::string("the ") + what + " " + path + " would overwrite the key script";
+  error = std::string("the ") + what + " " + machine::shown(path) + " would overwrite the key script";
   return false;
 }
 
@@ -63,8 +64,8 @@ bool no_shared_output(const std::vector<NamedOutput>& outputs, std::string& erro
     for (std::size_t b = a + 1; b < outputs.size(); ++b) {
       if (std::string(outputs[a].what) == outputs[b].what) continue;
       if (!machine::same_output(outputs[a].path, outputs[b].path)) continue;
-      error = std::string("the ") + outputs[a].what + " " + outputs[a].path + " and the " + outputs[b].what + " " +
-              outputs[b].path + " are one file";
+      error = std::string("the ") + outputs[a].what + " " + machine::shown(outputs[a].path) + " and the " +
+              outputs[b].what + " " + machine::shown(outputs[b].path) + " are one file";
       return false;
     }
   }
@@ -84,7 +85,7 @@ bool outputs_ok(const machine::Options& o, const machine::KeyScript* script, std
       for (const machine::ScriptItem& item : line.items) {
         if (item.is_snap &&
             (!machine::output_path_ok(item.file, "snapshot", error) || !not_the_input(item.file, "snapshot", o, error))) {
-          error = script->file + ":" + std::to_string(line.line_no) + ": " + error;
+          error = machine::shown(script->file) + ":" + std::to_string(line.line_no) + ": " + error;
           return false;
         }
         if (item.is_snap) outputs.push_back({"snapshot", item.file});
@@ -143,7 +144,11 @@ int run_program(int argc, char** argv, void (*game_main)()) {
   const machine::KeyScript* loaded = nullptr;
   if (!o.input.empty()) {
     std::string error;
-    if (!machine::load_key_script(o.input, script, error)) return usage_error(error);
+    if (!machine::load_key_script(o.input, script, error)) {
+      // A stop signal while a FIFO waited for its writer ends as any stop does.
+      if (const int stopped = machine::stop_requested()) return stopped;
+      return usage_error(error);
+    }
     loaded = &script;
     // A recorded session carries its seed, machine and start; the command line still wins.
     if (!o.seed && script.seed) o.seed = script.seed;
@@ -153,7 +158,7 @@ int run_program(int argc, char** argv, void (*game_main)()) {
         o.machine != "default" && std::find(o.from_settings.begin(), o.from_settings.end(), "machine") == o.from_settings.end();
     if (script.machine && !machine_chosen) {
       if (!machine::select_costs(*script.machine))
-        return usage_error(o.input + ": unknown machine '" + *script.machine + "' (one of: " +
+        return usage_error(machine::shown(o.input) + ": unknown machine '" + machine::shown(*script.machine) + "' (one of: " +
                            machine::cost_profile_names() + ")");
       o.machine = *script.machine;
     }

@@ -9,6 +9,7 @@
 #include "clock/vclock.h"
 #include "graphics/picture.h"
 #include "run/output_path.h"
+#include "run/shown.h"
 #include "run/png_encode.h"
 #include "run/run_control.h"
 
@@ -28,12 +29,12 @@ bool write_png(const std::string& path, std::string& error) {
   OutputFile out;
   std::string why;
   if (!encode_png(rgb, picture.width, picture.height, png, why) || !out.open(path, OutputFile::Way::whole, why)) {
-    error = "cannot write the snapshot " + path + ": " + why;
+    error = "cannot write the snapshot " + shown(path) + ": " + why;
     return false;
   }
   out.write(png.data(), png.size());
   if (!out.commit(why)) {
-    error = "cannot write the snapshot " + path + ": " + why;
+    error = "cannot write the snapshot " + shown(path) + ": " + why;
     return false;
   }
   return true;

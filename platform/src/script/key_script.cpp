@@ -4,16 +4,16 @@
 
 #include "clock/vclock.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
-#include <sys/stat.h>
+#include "files/whole_file.h"
+#include "run/shown.h"
 
 namespace pc::machine {
 namespace {
+
+// A day of a recorded session at ten keys a second is some 14 MB: more is no key script.
+constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
 
 struct NamedKey {
   const char* name;
@@ -74,22 +74,6 @@ bool parse_ms(std::string_view s, std::uint64_t& ns) {
   }
   ns = whole * kNsPerMs + frac_ns;
   return true;
-}
-
-// The token as it may be shown in a message: bytes outside printable ASCII as \xNN,
-// so that a script's bytes never become terminal control sequences.
-std::string shown(std::string_view token) {
-  std::string out;
-  for (unsigned char c : token) {
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  return out;
 }
 
 std::vector<std::string_view> split_tokens(std::string_view line) {
@@ -171,7 +155,7 @@ bool parse_key_script(std::string_view text, const std::string& file, KeyScript&
       continue;
     }
     auto fail = [&](const char* what, std::string_view token) {
-      error = file + ":" + std::to_string(line_no) + ": " + what + " '" + shown(token) + "'";
+      error = shown(file) + ":" + std::to_string(line_no) + ": " + what + " '" + shown(token) + "'";
       return false;
     };
 
@@ -237,23 +221,15 @@ bool parse_key_script(std::string_view text, const std::string& file, KeyScript&
 }
 
 bool load_key_script(const std::string& path, KeyScript& script, std::string& error) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = "cannot read the key script " + path + ": it is a folder";
+  WholeFileRules rules;
+  rules.max_bytes = kMaxScriptBytes;
+  rules.pipes_too = true;  // --input <(...) and FIFOs: a writer's keys
+  std::string text, why;
+  if (!read_whole_file(path, rules, text, why)) {
+    error = "cannot read the key script " + shown(path) + ": " + why;
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the key script " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read the key script " + path;
-    return false;
-  }
-  return parse_key_script(ss.str(), path, script, error);
+  return parse_key_script(text, path, script, error);
 }
 
 }  // namespace pc::machine

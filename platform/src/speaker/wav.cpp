@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run/output_path.h"
+#include "run/shown.h"
 #include "speaker/synth.h"
 
 namespace pc::machine {
@@ -19,7 +20,7 @@ constexpr std::size_t kBlock = 4096;
 constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;  // the RIFF size field is 32 bits
 
 std::string failure(const std::string& path, const char* what, int err) {
-  std::string msg = "cannot write WAV file '" + path + "': " + what;
+  std::string msg = "cannot write WAV file '" + shown(path) + "': " + what;
   if (err != 0) msg += std::string(": ") + std::strerror(err);
   return msg;
 }

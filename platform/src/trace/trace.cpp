@@ -4,6 +4,7 @@
 
 #include "platform/trace.h"
 #include "run/output_path.h"
+#include "run/shown.h"
 #include "run/run_control.h"
 #include "trace/trace_writer.h"
 #include "clock/vclock.h"
@@ -23,7 +24,7 @@ std::string time_field() {
 bool trace_open(const std::string& path, const TraceSettings& settings, std::string& error) {
   std::string why;
   if (!trace_state().file.open(path, OutputFile::Way::streamed, why)) {
-    error = "cannot write the trace file " + path + ": " + why;
+    error = "cannot write the trace file " + shown(path) + ": " + why;
     return false;
   }
   trace_state().on = true;
@@ -37,7 +38,7 @@ void trace_close() {
   trace_state().on = false;
   std::string why;
   if (!trace_state().file.commit(why)) {
-    std::fprintf(stderr, "vantu6: cannot write the trace file %s: %s\n", trace_state().path.c_str(), why.c_str());
+    std::fprintf(stderr, "vantu6: cannot write the trace file %s: %s\n", shown(trace_state().path).c_str(), why.c_str());
     note_output_failure();
   }
 }

@@ -1,0 +1,77 @@
+// The bounded whole-file reader.
+#include "files/whole_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pc::machine {
+namespace {
+
+std::string size_text(std::size_t bytes) {
+  if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KB";
+  return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+bool read_whole_file(const std::string& path, const WholeFileRules& rules, std::string& out, std::string& why) {
+  out.clear();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    why = "it is a folder";
+    return false;
+  }
+  const bool pipe_ok = rules.pipes_too && S_ISFIFO(st.st_mode);
+  if (!S_ISREG(st.st_mode) && !pipe_ok) {
+    why = rules.pipes_too ? "not a regular file or a pipe" : "not a regular file";
+    return false;
+  }
+  // A regular file never blocks its open; a FIFO waits here for its writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  // The file opened may not be the one looked at (renamed in between): ask again.
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || (rules.pipes_too && S_ISFIFO(st.st_mode)))) {
+    ::close(fd);
+    why = rules.pipes_too ? "not a regular file or a pipe" : "not a regular file";
+    return false;
+  }
+  if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > rules.max_bytes) {
+    ::close(fd);
+    why = "larger than " + size_text(rules.max_bytes);
+    return false;
+  }
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      why = std::strerror(errno);
+      ::close(fd);
+      out.clear();
+      return false;
+    }
+    if (out.size() + static_cast<std::size_t>(n) > rules.max_bytes) {
+      ::close(fd);
+      out.clear();
+      why = "larger than " + size_text(rules.max_bytes);
+      return false;
+    }
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace pc::machine
