@@ -28,8 +28,11 @@
 #include "speaker/timeline.h"
 #include "terminal/terminal.h"
 #include "clock/vclock.h"
+#include "console/text_console.h"
+#include "graphics/picture.h"
 #include "window_place.h"
 #include "window_stats.h"
+#include "window_text.h"
 #include "window_video.h"
 #include "x_errors.h"
 
@@ -60,7 +63,11 @@ class WindowBackend final : public Backend {
     // Where the player left the window last time; --fullscreen and --scale still decide.
     settings.place = read_window_place(window_place_file());
     settings.fullscreen = options_.fullscreen || (settings.place && settings.place->fullscreen);
-    if (!video_.open(settings, reason)) return false;
+    if (video_.is_open()) return true;  // the window already shows the text screen
+    if (!video_.open(settings, reason)) {
+      no_window_ = true;  // text mode then stays on the terminal
+      return false;
+    }
     // The sound device opens with the window: with no display the start-up error
     // is the only message.
     if (!options_.mute && !audio_.is_open()) {
@@ -79,9 +86,20 @@ class WindowBackend final : public Backend {
     return true;
   }
 
+  // Back to text mode: the window stays and shows the text screen, as the PC's
+  // monitor did.
   void close_screen() override {
     remember_place();
-    video_.close();
+    text_.reset();
+  }
+
+  // Text mode shows in the window whenever there is one, and opens it when there is
+  // none yet (the graphics failed to start after the display was found: the start-up
+  // error then shows there). With no display at all it stays on the terminal.
+  bool text_to_streams() override {
+    if (!window_for_text()) return true;
+    text_in_window_ = true;
+    return false;
   }
 
   void on_deadline() override {
@@ -97,7 +115,7 @@ class WindowBackend final : public Backend {
     // taken at every refresh too, so a long delay leaves the window responsive.
     while (next_refresh_ns_ <= v) {
       const std::uint64_t refresh = next_refresh_ns_;
-      if (!waiting_ && screen().version == shown_version_) {
+      if (!waiting_ && !picture_due(refresh)) {
         // Nothing new to show before v (a delay over a still picture): one sleep
         // to v, woken only by the window's events, instead of one at every refresh.
         pace_to(v, true);
@@ -132,16 +150,17 @@ class WindowBackend final : public Backend {
       bool& flag;
       ~Unwait() { flag = false; }
     } unwait{waiting_};
-    if (!video_.is_open()) return wait_for_terminal_key();
+    if (!window_for_text()) return wait_for_terminal_key();
     present();
     pump_events();
     while (!key_waiting()) {
       check_stop();
       // The game is waiting and the screen cannot change: sleep until the window has
       // an event or the script's next key or the pad's next repeat is due (a signal is
-      // looked for every so often).
+      // looked for every so often). In text mode the blink turns by itself: wake for that too.
       const auto now = Pacer::Clock::now();
-      const std::uint64_t due = std::min(script_.next_due_ns(), pad_.next_repeat_ns());
+      std::uint64_t due = std::min(script_.next_due_ns(), pad_.next_repeat_ns());
+      if (text_mode_shown()) due = std::min(due, WindowText::next_change_ns(now_ns()));
       const auto left_ms = due == UINT64_MAX
                                ? kSignalCheckMs
                                : std::chrono::ceil<std::chrono::milliseconds>(pacer_.wall_for(due) - now).count();
@@ -206,7 +225,28 @@ class WindowBackend final : public Backend {
     stats_.note_sync(Pacer::Clock::now(), now_ns());
   }
 
+  // The window for text mode: the one open, or one opened now if there is a display.
+  bool window_for_text() {
+    if (!video_.is_open() && !no_window_) {
+      std::string reason;
+      open_screen(reason);
+    }
+    return video_.is_open();
+  }
+
+  // Whether the window's picture at virtual time t differs from the one it shows.
+  bool picture_due(std::uint64_t t) const {
+    return text_mode_shown() ? text_.due(t) : screen().version != shown_version_;
+  }
+
   void present() {
+    if (text_mode_shown()) {
+      if (!video_.is_open() || !text_.take(now_ns())) return;
+      bool sent = false;
+      for (std::size_t n = 0; n < text_.runs(); ++n) sent = video_.present(text_.run(n)) || sent;
+      if (sent) stats_.note_present(Pacer::Clock::now(), now_ns());
+      return;
+    }
     Screen& s = screen();
     if (s.version == shown_version_ && video_.is_open()) return;
     shown_version_ = s.version;
@@ -394,6 +434,8 @@ class WindowBackend final : public Backend {
     remember_place();
     if (display_lost()) video_.abandon();
     video_.close();
+    // The window's last screen stays on the terminal it was started from.
+    if (text_in_window_) text_console_leave_on_terminal();
     stats_.write(",\"reanchors\":" + std::to_string(pacer_.reanchor_count()) +
                  ",\"given_up_ms\":" + std::to_string(static_cast<double>(pacer_.given_up_ns()) / 1e6) +
                  ",\"audio_callbacks\":" + std::to_string(audio_.callbacks()) +
@@ -420,6 +462,9 @@ class WindowBackend final : public Backend {
   bool muted_for_focus_ = false;
   bool waiting_ = false;
   bool shut_ = false;
+  bool no_window_ = false;       // the window could not be opened: text mode on the terminal
+  bool text_in_window_ = false;  // text mode has written to the window's text screen
+  WindowText text_;
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The terminal the program was started from, through a pseudo-terminal: a stop
 // (SIGINT, SIGTERM, Ctrl-C typed) during play, during the closing, during the final
-// two-key wait, and at the start-up error's key, leaves the terminal in the mode it
-// was in; the start-up error without a display halts with 1 once its key is typed.
+// two-key wait in the window, and at the start-up error's key, leaves the terminal in
+// the mode it was in (and, in text mode, the window's last screen on it); the start-up
+// error without a display halts with 1 once its key is typed on the terminal.
 // The window cases run under a private Xvfb and are skipped without one.
 #include <gtest/gtest.h>
 
@@ -267,9 +268,11 @@ TEST(TerminalSignals, AStopAnywhereLeavesTheTerminalAsItWas) {
         EXPECT_FALSE(run.raw_now()) << "the terminal is raw while the window has the keys";
         break;
       case Moment::final_wait:
-        // The information file has been written and the game reads its two keys raw.
-        ASSERT_TRUE(run.wait_for([&] { return run.out().find(info_end) != std::string::npos && run.raw_now(); }, 40))
-            << "never reached the final wait; output: " << run.out() << "\n" << run.err();
+        // The closing is over and the window's text screen waits for the two keys:
+        // the terminal is not read, so it stays in its own mode.
+        std::this_thread::sleep_for(std::chrono::milliseconds(9000));
+        ASSERT_TRUE(run.running()) << run.err();
+        EXPECT_FALSE(run.raw_now()) << "the terminal is raw while the window has the two keys";
         break;
     }
     switch (c.stop) {
@@ -282,6 +285,10 @@ TEST(TerminalSignals, AStopAnywhereLeavesTheTerminalAsItWas) {
     EXPECT_EQ(run.wait_end(10), c.status) << run.err();
     EXPECT_TRUE(run.mode_as_before()) << "the terminal was left in another mode";
     EXPECT_NE(harness::read_file(run.dir() + "/rec.keys").find("seed 1\n"), std::string::npos) << "the recording was lost";
+    // Stopped in text mode, the window's last screen is still left on the terminal.
+    if (c.moment == Moment::final_wait) {
+      EXPECT_NE(run.out().find(info_end), std::string::npos) << "no copy of the text screen: " << run.out();
+    }
   }
 }
 

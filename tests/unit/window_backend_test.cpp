@@ -179,9 +179,47 @@ TEST_F(WindowBackendTest, WhileTheGameWaitsVirtualTimeFollowsTheWallClock) {
   EXPECT_LE(virt_ms, wall_ms + 1.0) << "virtual time ran past the wall clock";
 }
 
-TEST_F(WindowBackendTest, TextModeReadsTheTerminalAndReturnsAtOnceAtItsEnd) {
+// After closegraph the window stays: text mode is written to its text screen, not to
+// the program's streams, and getch takes the window's keys.
+TEST_F(WindowBackendTest, AfterClosegraphTheWindowShowsTextModeAndGivesItsKeys) {
   open();
   backend_->close_screen();
+  EXPECT_FALSE(backend_->text_to_streams());
+  push_text("y");
+  EXPECT_TRUE(backend_->wait_for_key());
+  EXPECT_EQ(drain(), "121");
+  // A window opened for text mode alone (the graphics did not start): the same.
+  backend_->finish();
+  Options o;
+  o.mute = true;
+  o.scale = 1;
+  backend_ = make_window_backend(o);
+  set_current_backend(backend_.get());
+  EXPECT_FALSE(backend_->text_to_streams());
+  push_text("k");
+  EXPECT_TRUE(backend_->wait_for_key());
+  EXPECT_EQ(drain(), "107");
+}
+
+// With no display text mode is the terminal's, as when no window was ever built.
+class NoDisplayTest : public WindowBackendTest {
+ protected:
+  void SetUp() override {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    Options o;
+    o.mute = true;
+    backend_ = make_window_backend(o);
+    ASSERT_NE(backend_, nullptr);
+    set_current_backend(backend_.get());
+    std::string reason;
+    ASSERT_FALSE(backend_->open_screen(reason));
+    EXPECT_TRUE(backend_->text_to_streams());
+  }
+};
+
+TEST_F(NoDisplayTest, TextModeReadsTheTerminalAndReturnsAtOnceAtItsEnd) {
   // The terminal: a pipe holding "q" and then its end.
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -202,9 +240,7 @@ TEST_F(WindowBackendTest, TextModeReadsTheTerminalAndReturnsAtOnceAtItsEnd) {
   EXPECT_FALSE(key_waiting());
 }
 
-TEST_F(WindowBackendTest, ALongWaitAtTheTerminalIsNotSleptAgainAfterwards) {
-  open();
-  backend_->close_screen();
+TEST_F(NoDisplayTest, ALongWaitAtTheTerminalIsNotSleptAgainAfterwards) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const int saved_stdin = dup(STDIN_FILENO);
