@@ -285,8 +285,11 @@ TEST(TerminalSignals, AStopAnywhereLeavesTheTerminalAsItWas) {
     EXPECT_EQ(run.wait_end(10), c.status) << run.err();
     EXPECT_TRUE(run.mode_as_before()) << "the terminal was left in another mode";
     EXPECT_NE(harness::read_file(run.dir() + "/rec.keys").find("seed 1\n"), std::string::npos) << "the recording was lost";
-    // Stopped in text mode, the window's last screen is still left on the terminal.
-    if (c.moment == Moment::final_wait) {
+    // Stopped in text mode by a signal sent to it, the window's last screen is still
+    // left on the terminal. (A typed Ctrl-C or Ctrl-\ also has the terminal throw away
+    // the output it holds, right after it sends the signal: the copy may go with it.)
+    const bool typed = c.stop == Stop::ctrl_c || c.stop == Stop::ctrl_backslash;
+    if (c.moment == Moment::final_wait && !typed) {
       EXPECT_NE(run.out().find(info_end), std::string::npos) << "no copy of the text screen: " << run.out();
     }
   }

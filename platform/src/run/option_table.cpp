@@ -138,7 +138,8 @@ std::vector<OptionSpec> make_option_table() {
   flag("trace-text", &Options::trace_text, false,
        "Add every text drawn on the graphics screen to the trace, with its place, colour, font and size");
   value("snap", "MS:FILE", set_snap, false,
-        "With --headless: a PNG of the screen at virtual time MS, or at the end with end:FILE; repeatable");
+        "With --headless: a PNG of the screen at virtual time MS, or at the end with end:FILE (640 x 480 in "
+        "graphics mode, the 720 x 400 text screen in text mode); repeatable");
   t.back().repeatable = true;
   value("wav", "FILE", set_text<&Options::wav>, false, "With --headless: the speaker's sound as a 48 kHz WAV file");
   value("max-ms", "N", set_max_ms, false, "With --headless: stop after N virtual milliseconds, with exit status 3");
