@@ -113,8 +113,12 @@ bool WindowVideo::make_window(const VideoSettings& settings, std::string& reason
 }
 
 bool WindowVideo::use_renderer(std::string& reason) {
+  // An OpenGL renderer makes the window again: the first one's end is ours, not a
+  // window destroyed under the game, and the one made in its place is watched.
+  window_leaving(window_);
   // No vsync: the pacer decides when a frame is shown, by virtual time.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  watch_window_errors(window_);
   if (renderer_ == nullptr) {
     reason = sdl_error("cannot draw in the window");
     return false;
