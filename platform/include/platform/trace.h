@@ -2,6 +2,7 @@
 // Building an event costs nothing when no trace is being written.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace pc {
@@ -22,8 +23,17 @@ class TraceEvent {
   void emit();
 
  private:
+  // The line is built in place: in the event's own room while it fits (every event but
+  // a long text), then in a string.
+  void put(const char* s, std::size_t n);
+  void put(const char* s);
+  void put_number(long value);
+  void put_json_string(const char* s);
+
   bool on_;
-  std::string line_;
+  std::size_t size_ = 0;
+  char room_[200];
+  std::string long_;
 };
 
 }  // namespace pc

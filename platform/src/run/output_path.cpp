@@ -137,6 +137,18 @@ void OutputFile::write(const void* data, std::size_t size) {
   if (buffer_.size() >= buffer_limit_) flush();
 }
 
+void OutputFile::set_buffer_bytes(std::size_t bytes) {
+  buffer_limit_ = bytes;
+  buffer_.reserve(bytes + 4096);
+}
+
+void OutputFile::write_line(const char* data, std::size_t size) {
+  if (fd_ < 0 || errno_ != 0) return;
+  buffer_.append(data, size);
+  buffer_ += '\n';
+  if (buffer_.size() >= buffer_limit_) flush();
+}
+
 bool OutputFile::flush() {
   if (fd_ < 0) return false;
   std::size_t done = 0;

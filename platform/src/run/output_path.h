@@ -49,8 +49,13 @@ class OutputFile {
   bool open(const std::string& path, Way way, std::string& error);
   bool is_open() const { return fd_ >= 0; }
   // Buffered; a failure is kept and reported by flush() and commit().
+  // Buffers up to bytes before handing them to the system (after open()).
+  void set_buffer_bytes(std::size_t bytes);
   void write(const void* data, std::size_t size);
   void write(const std::string& s) { write(s.data(), s.size()); }
+  // The bytes and a newline, handed to the system together: a reader of a file written
+  // as it goes sees whole lines only.
+  void write_line(const char* data, std::size_t size);
   // Hands the buffer to the system; false once any write has failed.
   bool flush();
   // False with the first failure's errno text: a write, the close, the rename.

@@ -181,6 +181,7 @@ int run_program(int argc, char** argv, void (*game_main)()) {
     machine::TraceSettings settings;
     settings.tones = o.trace_tones;
     settings.text = o.trace_text;
+    settings.watched = !o.headless;
     if (!machine::trace_open(o.trace, settings, error)) return usage_error(error);
   }
 

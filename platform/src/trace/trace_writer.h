@@ -2,6 +2,7 @@
 // itself records. The game's own events go through platform/trace.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,7 +13,13 @@ namespace pc::machine {
 struct TraceSettings {
   bool tones = false;  // a `tone` event at every effective speaker change
   bool text = false;   // a `text` event for every outtextxy
+  // A window session's trace may be read while it plays (a watcher waits for an event
+  // in it), so it reaches the file every 4 KB, in whole lines. Nobody watches a headless
+  // run's: it goes in pieces of kUnwatchedTraceBytes, with a fraction of the writes.
+  bool watched = true;
 };
+
+constexpr std::size_t kUnwatchedTraceBytes = 256 * 1024;
 
 // One machine's trace: written as it goes (a watcher may read it during the run), in place.
 struct Trace {
@@ -31,9 +38,7 @@ bool trace_on();
 const TraceSettings& trace_settings();
 // Writes one finished JSON object line (without the newline).
 void trace_write_line(const std::string& line);
-// Escapes a string for a JSON value (quotes included).
-std::string json_string(const char* s);
-std::string json_string(const std::string& s);
+void trace_write_line(const char* line, std::size_t size);
 
 void trace_key(std::uint8_t byte, const char* call);
 void trace_dropped(std::uint8_t ascii, std::uint8_t scan);
