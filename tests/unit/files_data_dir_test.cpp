@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "files/data_dir.h"
+#include "machine/machine.h"
 #include "platform/files.h"
 
 namespace {
@@ -25,10 +26,9 @@ class DataDirTest : public ::testing::Test {
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
     old_cwd_ = cwd;
     ASSERT_EQ(::chdir((root_ + "/here").c_str()), 0);
-    pc::machine::set_data_dir(root_ + "/installed");
+    pc::machine::data_dir() = root_ + "/installed";
   }
   void TearDown() override {
-    pc::machine::set_data_dir("");
     ASSERT_EQ(::chdir(old_cwd_.c_str()), 0);
     ASSERT_EQ(std::system(("rm -rf '" + root_ + "'").c_str()), 0);
   }
@@ -44,6 +44,8 @@ class DataDirTest : public ::testing::Test {
     pc::fclose(f);
     return got;
   }
+  // The test's own machine: its data folder goes with it.
+  pc::machine::ScopedMachine machine_;
   std::string root_, old_cwd_;
 };
 
@@ -75,7 +77,7 @@ TEST_F(DataDirTest, NoFallbackUnlessTheBareNameIsAbsent) {
 
 TEST_F(DataDirTest, NoDataFolderMeansTheCurrentFolderOnly) {
   put("installed/aboutond.txt", "installed copy");
-  pc::machine::set_data_dir("");
+  pc::machine::data_dir().clear();
   EXPECT_EQ(read("aboutond.txt"), "<none>");
 }
 

@@ -269,10 +269,11 @@ class FontFiles : public ::testing::Test {
     fs::create_directories(dir_ / "cwd");
     fs::create_directories(dir_ / "empty");
     old_cwd_ = fs::current_path();
+    // A fresh machine for each test: the font folders a test points it to go with it.
+    ASSERT_EQ(fresh_graphics(), grOk);
   }
   void TearDown() override {
     fs::current_path(old_cwd_);
-    machine::set_font_search_dirs(nullptr);
     fs::remove_all(dir_);
     fresh_graphics();
   }
@@ -281,7 +282,7 @@ class FontFiles : public ::testing::Test {
 
 TEST_F(FontFiles, MissingFontIsAGraphicsErrorNamingTheFile) {
   const std::vector<std::string> dirs{(dir_ / "empty").string()};
-  machine::set_font_search_dirs(&dirs);
+  machine::font_search_dirs() = dirs;
   fs::current_path(dir_ / "cwd");
   machine::screen().graphics_mode = false;
   int driver = DETECT, mode = 0;

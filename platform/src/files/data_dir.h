@@ -6,10 +6,11 @@
 
 namespace pc::machine {
 
-// The folder the build was configured to install the game's data into, or empty
-// when the build names none (then nothing is looked up beyond the current folder).
-const std::string& data_dir();
-// Points the lookup somewhere else (tests use a temporary folder; empty turns it off).
-void set_data_dir(std::string dir);
+// The folder the build was configured to install the game's data into, or empty when
+// the build names none: where every machine's data folder starts.
+std::string built_data_dir();
+// The current machine's data folder (empty: nothing is looked up beyond the current
+// folder). A test points a fresh machine of its own somewhere else.
+std::string& data_dir();
 
 }  // namespace pc::machine

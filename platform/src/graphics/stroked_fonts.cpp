@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <optional>
 
 #include "graphics/text.h"
 
@@ -44,11 +43,6 @@ constexpr double kSizeLadder[10] = {1.0, 1.33, 1.67, 2.0, 2.5, 3.0, 3.5, 4.0, 5.
 
 StrokedFonts& loaded() { return loaded_stroked_fonts(); }
 
-std::optional<std::vector<std::string>>& override_dirs() {
-  static std::optional<std::vector<std::string>> dirs;
-  return dirs;
-}
-
 bool exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
@@ -56,18 +50,20 @@ bool exists(const std::string& path) {
 
 std::vector<std::string> search_dirs() {
   std::vector<std::string> dirs{"."};
-  if (override_dirs()) {
-    dirs.insert(dirs.end(), override_dirs()->begin(), override_dirs()->end());
-    return dirs;
-  }
+  dirs.insert(dirs.end(), font_search_dirs().begin(), font_search_dirs().end());
+  return dirs;
+}
+
+}  // namespace
+
+std::vector<std::string> default_font_search_dirs() {
+  std::vector<std::string> dirs;
   if (const char* env = std::getenv("VANTU_FONT_DIR"); env && *env) dirs.emplace_back(env);
 #ifdef VANTU_SYSTEM_FONT_DIR
   dirs.emplace_back(VANTU_SYSTEM_FONT_DIR);
 #endif
   return dirs;
 }
-
-}  // namespace
 
 const char* stroked_font_file(int font) {
   for (const FontSpec& f : kFonts)
@@ -119,13 +115,6 @@ double stroked_scale(int font, int size) {
     if (f.font == font) unit = f.unit_px;
   const int s = std::clamp(size, 1, 10);
   return unit * kSizeLadder[s - 1];
-}
-
-void set_font_search_dirs(const std::vector<std::string>* dirs) {
-  if (dirs)
-    override_dirs() = *dirs;
-  else
-    override_dirs().reset();
 }
 
 }  // namespace pc::machine

@@ -18,7 +18,7 @@ Machine& thread_machine() {
 
 }  // namespace
 
-Machine::Machine() : costs(&default_costs()) {}
+Machine::Machine() : costs(&default_costs()), font_dirs(default_font_search_dirs()), data_dir(built_data_dir()) {}
 
 Machine::~Machine() = default;
 
@@ -48,6 +48,8 @@ Screen& stored_screen() { return current_machine().screen; }
 DrawState& draw_state() { return current_machine().draw; }
 GraphErrors& graph_errors() { return current_machine().graph_errors; }
 StrokedFonts& loaded_stroked_fonts() { return current_machine().stroked_fonts; }
+std::vector<std::string>& font_search_dirs() { return current_machine().font_dirs; }
+std::string& data_dir() { return current_machine().data_dir; }
 ConsoleCursor& console_cursor() { return current_machine().console_cursor; }
 TextConsole& text_console() { return current_machine().text_console; }
 KeyQueue& key_queue() { return current_machine().keys; }

@@ -8,17 +8,20 @@
 // interface before making a machine of its own gets one machine for the thread.
 //
 // Process-wide by nature, and so not here: the stop request (a signal goes to the
-// process), the terminal's settings and colour (one terminal), and the font search
-// folders and data folder (configuration of the process).
+// process), the terminal's settings and colour (one terminal), and the window's icon
+// (given once by the program before any machine).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "clock/costs.h"
 #include "clock/vclock.h"
 #include "console/console.h"
 #include "console/text_console.h"
+#include "files/data_dir.h"
 #include "graphics/screen.h"
 #include "graphics/stroked_fonts.h"
 #include "keyboard/key_queue.h"
@@ -46,6 +49,8 @@ struct Machine {
   DrawState draw;                         // colours, styles and text settings in force
   GraphErrors graph_errors;               // graphresult and grapherrormsg
   StrokedFonts stroked_fonts;             // loaded at initgraph
+  std::vector<std::string> font_dirs;     // searched for the fonts after "."
+  std::string data_dir;                   // where fopen looks for a bare name next
   ConsoleCursor console_cursor;           // the console on the graphics screen
   TextConsole text_console;               // the text screen and cprintf's colour
   KeyQueue keys;                          // the type-ahead buffer
