@@ -11,8 +11,8 @@ namespace vantu6 {
 namespace {
 
 // The stage state lives for the whole program run: what a stage run does not reset
-// carries over into the next one.
-StageState state;
+// carries over into the next one. One per thread, as the game's other variables.
+constinit thread_local StageState state;
 
 }  // namespace
 

@@ -3,17 +3,17 @@
 
 namespace vantu6 {
 
-int16 i = 0, j = 0, k = 0;
-int16 flag = 0;
-int16 rock_x = 0, rock_y = 0;
-int polygon[18] = {};
-int polygon_2[18] = {};
-int polygon_3[16] = {};
+constinit thread_local int16 i = 0, j = 0, k = 0;
+constinit thread_local int16 flag = 0;
+constinit thread_local int16 rock_x = 0, rock_y = 0;
+constinit thread_local int polygon[18] = {};
+constinit thread_local int polygon_2[18] = {};
+constinit thread_local int polygon_3[16] = {};
 
-int fire_on[kSlots] = {};
-int fire_at[kSlots] = {};
-int bullet_y[kSlots] = {};
-int16 no_rock = -1;
+constinit thread_local int fire_on[kSlots] = {};
+constinit thread_local int fire_at[kSlots] = {};
+constinit thread_local int bullet_y[kSlots] = {};
+constinit thread_local int16 no_rock = -1;
 
 void reload_magazine() {
   for (i = 0; i < kSlots; i++) {

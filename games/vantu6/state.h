@@ -58,21 +58,25 @@ void set_program_start(StageState& s);
 // rocket's position, and the point lists the sprites fill before each fillpoly:
 // polygon for the rocket (nine points), polygon_2 for the XIA (eight corners; its
 // ninth point is never written or drawn) and polygon_3 for the flame (eight points).
-extern int16 i, j, k;
-extern int16 flag;
-extern int16 rock_x, rock_y;
-extern int polygon[18];
-extern int polygon_2[18];
-extern int polygon_3[16];
+//
+// Each of the game's variables is one per thread, starting at its program-start value
+// in every thread as in a process of its own: a game played on a thread shares nothing
+// with a game on another (two runs at once in one process, as the machine allows).
+extern constinit thread_local int16 i, j, k;
+extern constinit thread_local int16 flag;
+extern constinit thread_local int16 rock_x, rock_y;
+extern constinit thread_local int polygon[18];
+extern constinit thread_local int polygon_2[18];
+extern constinit thread_local int polygon_3[16];
 
 // The magazine: ten rocket slots and the current slot index.
 constexpr int kSlots = 10;
 // A rocket slot's y before it is fired: just above the XIA.
 constexpr int kRocketStartY = 395;
-extern int fire_on[kSlots];
-extern int fire_at[kSlots];
-extern int bullet_y[kSlots];
-extern int16 no_rock;
+extern constinit thread_local int fire_on[kSlots];
+extern constinit thread_local int fire_at[kSlots];
+extern constinit thread_local int bullet_y[kSlots];
+extern constinit thread_local int16 no_rock;
 
 // Every slot back above the XIA, not in flight and at x 0 (a full magazine), with i
 // left at kSlots as the game's loop leaves it.
