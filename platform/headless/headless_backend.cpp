@@ -29,7 +29,7 @@ constexpr std::uint64_t kIdleLimitNs = 600'000 * kNsPerMs;
 
 std::string ms_text(std::uint64_t ns) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%" PRIu64 ".%03" PRIu64, ns / kNsPerMs, (ns / 1000) % 1000);
+  std::snprintf(buf, sizeof buf, "%" PRIu64 ".%03" PRIu64, ns / kNsPerMs, (ns / kNsPerUs) % 1000);
   return buf;
 }
 

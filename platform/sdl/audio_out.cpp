@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "clock/pacer.h"
+#include "clock/vclock.h"
 #include "quiet_stderr.h"
 #include "speaker/synth.h"
 #include "speaker/timeline.h"
@@ -69,7 +70,7 @@ void AudioOut::fill(float* out, int n) {
   // Where this buffer should end: a little behind the game's moment on the wall clock.
   const std::int64_t end_ns = static_cast<std::int64_t>(pacer_.virt_for(Pacer::Clock::now())) - kBehindNs;
   const std::int64_t pos_ns = static_cast<std::int64_t>(synth_->position_ns());
-  const std::int64_t buffer_ns = static_cast<std::int64_t>(n) * 1'000'000'000 / rate;
+  const std::int64_t buffer_ns = static_cast<std::int64_t>(n) * static_cast<std::int64_t>(kNsPerSecond) / rate;
   const std::int64_t start_ns = end_ns - buffer_ns;
   if (start_ns < 0) {
     // The first moments after start-up: the game has not got that far yet.
@@ -89,7 +90,8 @@ void AudioOut::fill(float* out, int n) {
   }
   // Render a few samples more when the stream has fallen behind where this buffer
   // should start, fewer when it is ahead, and fit them into the buffer.
-  const std::int64_t error = (start_ns - static_cast<std::int64_t>(synth_->position_ns())) * rate / 1'000'000'000;
+  const std::int64_t error =
+      (start_ns - static_cast<std::int64_t>(synth_->position_ns())) * rate / static_cast<std::int64_t>(kNsPerSecond);
   // A dead band of a twentieth of a buffer keeps a steady stream at its exact pitch.
   const std::int64_t band = n / 20;
   const int stretch = error > band ? kMaxStretchSamples : error < -band ? -kMaxStretchSamples : 0;

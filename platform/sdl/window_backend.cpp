@@ -436,11 +436,10 @@ class WindowBackend final : public Backend {
     video_.close();
     // The window's last screen stays on the terminal it was started from.
     if (text_in_window_) text_console_leave_on_terminal();
-    stats_.write(",\"reanchors\":" + std::to_string(pacer_.reanchor_count()) +
-                 ",\"given_up_ms\":" + std::to_string(static_cast<double>(pacer_.given_up_ns()) / 1e6) +
-                 ",\"audio_callbacks\":" + std::to_string(audio_.callbacks()) +
-                 ",\"audio_waits\":" + std::to_string(audio_.waits()) +
-                 ",\"audio_resyncs\":" + std::to_string(audio_.resyncs()) +
+    stats_.write(",\"reanchors\":" + std::to_string(pacer_.reanchor_count()) + ",\"given_up_ms\":" +
+                 std::to_string(static_cast<double>(pacer_.given_up_ns()) / static_cast<double>(kNsPerMs)) +
+                 ",\"audio_callbacks\":" + std::to_string(audio_.callbacks()) + ",\"audio_waits\":" +
+                 std::to_string(audio_.waits()) + ",\"audio_resyncs\":" + std::to_string(audio_.resyncs()) +
                  ",\"audio_silent_buffers\":" + std::to_string(audio_.silent_buffers()) +
                  ",\"tone_latency_ms\":" + latency_json(audio_.latencies_ms()));
     // With the display gone, SDL's video shutdown would only talk to a dead connection.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "clock/vclock.h"
+
 namespace pc::machine {
 namespace {
 constexpr std::size_t kBins = 64;
@@ -71,7 +73,8 @@ void WindowStats::write(const std::string& extra_json) const {
   std::FILE* f = std::fopen(path_.c_str(), "w");
   if (f == nullptr) return;
   const double wall_ms = synced_ ? ms_between(first_sync_wall_, last_sync_wall_) : 0;
-  const double virt_ms = synced_ ? static_cast<double>(last_sync_virt_ - first_sync_virt_) / 1e6 : 0;
+  const double virt_ms =
+      synced_ ? static_cast<double>(last_sync_virt_ - first_sync_virt_) / static_cast<double>(kNsPerMs) : 0;
   std::fprintf(f,
                "{\"first_frame_ms\":%.3f,\"presents\":%llu,\"present_interval_mean_ms\":%.3f,"
                "\"present_interval_max_ms\":%.3f,\"present_interval_hist_ms\":%s,"

@@ -249,7 +249,7 @@ class WebBackend final : public Backend {
       synth_->seek_ns(t);
     }
     if (synth_->position_ns() + kMostQueuedNs < t) synth_->seek_ns(t - kMostQueuedNs / 4);
-    const std::uint64_t want = t / 1000 * static_cast<std::uint64_t>(rate) / 1'000'000;
+    const std::uint64_t want = t / kNsPerUs * static_cast<std::uint64_t>(rate) / (kNsPerSecond / kNsPerUs);
     if (want <= synth_->position_samples()) return;
     samples_.resize(static_cast<std::size_t>(want - synth_->position_samples()));
     synth_->render(samples_.data(), samples_.size());

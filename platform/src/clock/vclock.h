@@ -21,7 +21,7 @@ inline double now_ms() { return static_cast<double>(now_ns()) / static_cast<doub
 
 // Advances the clock; may run the backend's deadline hook (which may throw RunEnded).
 void spend_ns(std::uint64_t ns);
-inline void spend_us(double us) { spend_ns(static_cast<std::uint64_t>(us * 1000.0 + 0.5)); }
+inline void spend_us(double us) { spend_ns(static_cast<std::uint64_t>(us * static_cast<double>(kNsPerUs) + 0.5)); }
 
 // Moves the clock forward to t (no-op if t is not later), running the hook as spend_ns does.
 void advance_to_ns(std::uint64_t t);

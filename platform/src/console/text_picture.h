@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "clock/vclock.h"
 #include "console/text_screen.h"
 
 namespace pc::machine {
@@ -18,7 +19,7 @@ constexpr int kTextPictureHeight = TextScreen::kRows * kTextCellHeight;   // 400
 // The text mode's refresh: 70 frames a second. Blinking characters show for 16
 // frames and hide for 16 (a 32-frame cycle, about 0.46 s); the cursor blinks
 // twice as fast (8 frames on, 8 off).
-constexpr std::uint64_t kTextFrameNs = 1'000'000'000ULL / 70;
+constexpr std::uint64_t kTextFrameNs = kNsPerSecond / 70;
 constexpr int kCharacterBlinkFrames = 32;
 constexpr int kCursorBlinkFrames = 16;
 // The underline cursor covers these pixel rows of its cell.

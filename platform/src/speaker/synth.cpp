@@ -8,6 +8,7 @@
 #include <limits>
 #include <numbers>
 
+#include "clock/vclock.h"
 #include "speaker/step_table.h"
 
 namespace pc::machine {
@@ -65,7 +66,7 @@ SpeakerSynth::SpeakerSynth(SpeakerTimeline& timeline, int rate_hz, bool speaker_
       speaker_filter_(speaker_filter),
       residual_(kRing, 0.0f),
       step_(kRing, 0.0f) {
-  samples_per_ns_ = rate_hz_ / 1e9;
+  samples_per_ns_ = rate_hz_ / static_cast<double>(kNsPerSecond);
   samples_per_count_ = static_cast<double>(rate_hz_) / kTimerClockHz;
   step_rows();
   init_filters();
@@ -80,7 +81,7 @@ void SpeakerSynth::init_filters() {
 }
 
 std::uint64_t SpeakerSynth::position_ns() const {
-  return static_cast<std::uint64_t>(static_cast<double>(pos_) * 1e9 / rate_hz_);
+  return static_cast<std::uint64_t>(static_cast<double>(pos_) * static_cast<double>(kNsPerSecond) / rate_hz_);
 }
 
 bool SpeakerSynth::fetch_next_event() {

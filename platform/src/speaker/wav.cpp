@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "clock/vclock.h"
 #include "run/output_path.h"
 #include "run/shown.h"
 #include "speaker/synth.h"
@@ -72,8 +73,8 @@ bool write_wav(const std::string& path, std::uint64_t end_ns, std::string& error
     error = "cannot write WAV file '': no file name";
     return false;
   }
-  const auto frames = static_cast<std::uint64_t>(
-      std::ceil(static_cast<double>(end_ns) * kRateHz / 1e9));
+  const auto frames =
+      static_cast<std::uint64_t>(std::ceil(static_cast<double>(end_ns) * kRateHz / static_cast<double>(kNsPerSecond)));
   if (frames * 2 > kMaxDataBytes) {
     error = failure(path, "the run is too long for a WAV file", 0);
     return false;
