@@ -61,7 +61,6 @@ class OutputFile {
   // False with the first failure's errno text: a write, the close, the rename.
   bool commit(std::string& error);
   void abandon();
-  bool in_place() const { return temp_.empty(); }
   // False once a write has failed.
   bool ok() const { return errno_ == 0; }
 
