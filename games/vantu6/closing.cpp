@@ -91,7 +91,7 @@ void print_piece(const char* file_char, int count, long& pos) {
       default: textcolor(CYAN); break;
     }
     // Blinking light red; the next character still takes its own position's colour.
-    if (ch == 'X' || ch == 'x') textcolor(140);
+    if (ch == 'X' || ch == 'x') textcolor(LIGHTRED + BLINK);
     // printf starts a new line, then cprintf's line feed goes one more row down.
     if (ch == '\n') printf("\n");
     cprintf("%c", ch);

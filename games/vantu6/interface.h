@@ -84,6 +84,7 @@ using pc::sound;
 
 using pc::delay;
 
+using pc::BLINK;
 using pc::cprintf;
 using pc::fprintf;
 using pc::printf;

@@ -10,7 +10,9 @@ namespace pc {
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Writes to the standard error stream (or standard output) of the text screen.
 int fprintf(std::FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// The colour of the following cprintf output: 0..15, +128 to blink.
+// Added to a colour of textcolor: the characters blink.
+constexpr int BLINK = 128;
+// The colour of the following cprintf output: 0..15, + BLINK to blink.
 void textcolor(int newcolor);
 // Coloured text at the text screen's cursor.
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
