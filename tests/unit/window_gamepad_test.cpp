@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/sdl/gamepad.h"
+#include "sdl/gamepad.h"
 #include "clock/vclock.h"
 #include "keyboard/key_queue.h"
 #include "machine/machine.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #if __has_include(<SDL.h>)
-#include "../../platform/sdl/key_translate.h"
+#include "sdl/key_translate.h"
 
 #include <cstring>
 #include <string>

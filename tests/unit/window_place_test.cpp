@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "../../platform/sdl/window_place.h"
+#include "sdl/window_place.h"
 
 namespace pc::machine {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/sdl/scaler.h"
+#include "sdl/scaler.h"
 
 namespace pc::machine {
 namespace {

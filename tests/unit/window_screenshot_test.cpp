@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #if __has_include(<SDL.h>)
-#include "../../platform/sdl/key_translate.h"
-#include "../../platform/sdl/screenshot_key.h"
+#include "sdl/key_translate.h"
+#include "sdl/screenshot_key.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
