@@ -6,6 +6,8 @@
 
 #include "clock/costs.h"
 #include "platform/graphics.h"
+#include "graphics/conics.h"
+#include "graphics/painter.h"
 #include "graphics/screen.h"
 #include "screen_picture.h"
 #include "clock/vclock.h"
@@ -107,6 +109,64 @@ TEST_F(Conics, ArcsAreTheMatchingPartsOfTheWholeCircle) {
   EXPECT_GE(b.top, 100 + 5);  // sin 50 degrees of 9 is about 6.9 below the centre
   EXPECT_LE(b.right - 100, 6);
   EXPECT_LE(100 - b.left, 6);
+}
+
+// Every kind of sweep (narrow, a half turn, wider, through 360, negative, a lone ray,
+// the whole turn) on circles, flat and thin ellipses, a huge clipped saucer and shapes
+// half off the screen: an arc lights exactly the whole outline's pixels that the sweep
+// holds, and a slice's inside exactly the whole inside's.
+TEST_F(Conics, ArcsAndSlicesKeepExactlyTheSweepsPixelsOfTheWholeShape) {
+  struct Shape {
+    int cx, cy, rx, ry;
+  } shapes[] = {{100, 100, 9, 9}, {200, 150, 20, 6}, {50, 50, 1, 1}, {300, 300, 0, 4}, {400, 200, 40, 13},
+                {5, 470, 30, 30},  {320, 224, 1100, 368}};
+  const std::pair<int, int> sweeps[] = {{10, 80},  {200, 340}, {190, 357}, {120, 0},  {300, 30}, {90, 270},
+                                        {359, 1},  {0, 180},   {37, 217},  {100, 350}, {-30, 30}, {30, -30},
+                                        {0, 0},    {45, 45},   {0, 720},   {5, 6}};
+  auto lit_set = [] {
+    std::vector<bool> lit(machine::screen().pixels.size());
+    for (std::size_t i = 0; i < lit.size(); ++i) lit[i] = machine::screen().pixels[i] != 0;
+    return lit;
+  };
+  for (const Shape& sh : shapes) {
+    cleardevice();
+    ellipse(sh.cx, sh.cy, 0, 360, sh.rx, sh.ry);
+    const std::vector<bool> outline = lit_set();
+    cleardevice();
+    {
+      machine::Painter p;
+      machine::fill_conic(p, sh.cx, sh.cy, sh.rx, sh.ry, machine::Sweep(0, 360, sh.rx, sh.ry), WHITE);
+      p.finish();
+    }
+    const std::vector<bool> inside = lit_set();
+    for (const auto& [start, end] : sweeps) {
+      SCOPED_TRACE(testing::Message() << "radii " << sh.rx << "," << sh.ry << " from " << start << " to " << end);
+      const machine::Sweep sweep(start, end, sh.rx, sh.ry);
+      cleardevice();
+      ellipse(sh.cx, sh.cy, start, end, sh.rx, sh.ry);
+      const std::vector<bool> arc_lit = lit_set();
+      cleardevice();
+      {
+        machine::Painter p;
+        machine::fill_conic(p, sh.cx, sh.cy, sh.rx, sh.ry, sweep, WHITE);
+        p.finish();
+      }
+      const std::vector<bool> slice_lit = lit_set();
+      int wrong_arc = 0, wrong_slice = 0;
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * 640 + x;
+          const bool in = sweep.contains(x - sh.cx, y - sh.cy);
+          wrong_arc += arc_lit[i] != (outline[i] && in);
+          wrong_slice += slice_lit[i] != (inside[i] && in);
+        }
+      EXPECT_EQ(wrong_arc, 0);
+      EXPECT_EQ(wrong_slice, 0);
+      if (end - start >= 360) {
+        EXPECT_EQ(arc_lit, outline);
+      }
+    }
+  }
 }
 
 TEST_F(Conics, UfoRimIsTheLowerHalfOfItsEllipseSaggingToTheCentreBelow) {

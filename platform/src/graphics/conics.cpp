@@ -153,6 +153,24 @@ bool Sweep::contains(int dx, int dy) const {
   return from_start >= 0 || to_end >= 0;
 }
 
+void Sweep::half_line(std::int64_t a, std::int64_t b, int lo, int hi, int& from, int& to) {
+  from = lo;
+  to = hi;
+  // floor(n / d) for d > 0.
+  auto floor_div = [](std::int64_t n, std::int64_t d) { return n / d - (n % d != 0 && n < 0 ? 1 : 0); };
+  if (a == 0) {
+    if (b < 0) from = hi + 1;
+  } else if (a > 0) {
+    // dx >= -b / a, rounded up.
+    const std::int64_t first = -floor_div(b, a);
+    if (first > from) from = first > hi ? hi + 1 : static_cast<int>(first);
+  } else {
+    // dx <= b / -a, rounded down.
+    const std::int64_t last = floor_div(b, -a);
+    if (last < to) to = last < lo ? lo - 1 : static_cast<int>(last);
+  }
+}
+
 void Sweep::point_at(int deg, int rx, int ry, int& dx, int& dy) {
   const int d = mod360(deg);
   dx = static_cast<int>(round_div(static_cast<std::int64_t>(rx) * trig().cos_v[d], kTrigOne));
@@ -168,17 +186,6 @@ void draw_conic_outline(Painter& p, int cx, int cy, int rx, int ry, const Sweep&
   const std::int64_t hi_a = cy;                                                  // cy - y >= 0
   const std::int64_t lo_b = -static_cast<std::int64_t>(cy);                      // cy + y >= 0
   const std::int64_t hi_b = static_cast<std::int64_t>(kScreenHeight - 1) - cy;   // cy + y <= 479
-  // One pixel of the first quadrant's shape mirrored to one side (sx = +1 right,
-  // -1 left) and both halves; the axes' pixels are not drawn twice.
-  auto plot = [&](int x, int y, int sx) {
-    for (int sy = 1; sy >= -1; sy -= 2) {
-      if (sy < 0 && y == 0) continue;
-      const int dx = sx * x, dy = sy * y;
-      const std::int64_t py = static_cast<std::int64_t>(cy) + dy;
-      if (py < 0 || py >= kScreenHeight) continue;
-      if (sweep.contains(dx, dy)) p.pixel(cx + dx, static_cast<int>(py), colour);
-    }
-  };
   // A whole outline draws each row's columns as runs, in both halves (the rows off
   // the screen are skipped by the painter).
   auto runs = [&](std::int64_t x0, std::int64_t x1, int y) {
@@ -207,8 +214,15 @@ void draw_conic_outline(Painter& p, int cx, int cy, int rx, int ry, const Sweep&
         runs(cx - l1, cx - l0, yi);
         continue;
       }
-      for (std::int64_t x = r0; x <= r1; ++x) plot(static_cast<int>(x), yi, 1);
-      for (std::int64_t x = l0; x <= l1; ++x) plot(static_cast<int>(x), yi, -1);
+      // An arc: in each half of each mirrored row, the runs that lie in the sweep.
+      for (int sy = 1; sy >= -1; sy -= 2) {
+        if (sy < 0 && yi == 0) continue;
+        const std::int64_t row = static_cast<std::int64_t>(cy) + sy * yi;
+        if (row < 0 || row >= kScreenHeight) continue;
+        auto put = [&](int dx0, int dx1) { p.pixel_run(cx + dx0, cx + dx1, static_cast<int>(row), colour); };
+        if (r0 <= r1) sweep.each_run(sy * yi, static_cast<int>(r0), static_cast<int>(r1), put);
+        if (l0 <= l1) sweep.each_run(sy * yi, static_cast<int>(-l1), static_cast<int>(-l0), put);
+      }
     }
   }
 }
@@ -238,15 +252,9 @@ void fill_conic(Painter& p, int cx, int cy, int rx, int ry, const Sweep& sweep, 
       continue;
     }
     // A slice: the row's runs of pixels inside the sweep.
-    std::int64_t run = -1;
-    for (std::int64_t x = x0; x <= x1 + 1; ++x) {
-      const bool in = x <= x1 && sweep.contains(static_cast<int>(x - cx), dy);
-      if (in && run < 0) run = x;
-      if (!in && run >= 0) {
-        p.span(static_cast<int>(run), static_cast<int>(x - 1), static_cast<int>(row), colour);
-        run = -1;
-      }
-    }
+    sweep.each_run(dy, static_cast<int>(x0 - cx), static_cast<int>(x1 - cx), [&](int dx0, int dx1) {
+      p.span(cx + dx0, cx + dx1, static_cast<int>(row), colour);
+    });
   }
 }
 
