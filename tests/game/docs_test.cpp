@@ -2,6 +2,9 @@
 // the option table says. A failure here after a change to the table wants `make docs`.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "harness.h"
@@ -64,6 +67,47 @@ TEST(Docs, TheManPageNamesEveryOptionOnce) {
     std::size_t at = man.find(item + (o.value.empty() ? "\n" : " \""));
     EXPECT_NE(at, std::string::npos) << o.name;
     EXPECT_EQ(man.find(item + (o.value.empty() ? "\n" : " \""), at + 1), std::string::npos) << o.name;
+  }
+}
+
+// The folder maps say what is there: every source file of a folder is named in its
+// README, every file a README names bare is in its folder, and every folder of the
+// machine model has its line in platform/README.md and its place in the architecture's
+// picture. A file moved or added without its line fails here.
+TEST(Docs, TheFolderMapsNameWhatIsThere) {
+  namespace fs = std::filesystem;
+  const fs::path root = VANTU_SOURCE_DIR;
+  const std::regex named(R"(`([A-Za-z0-9_]+)\.(cpp|h|\*)`)");
+  const char* const kMapped[] = {"platform/headless", "platform/sdl", "platform/src/console"};
+  for (const char* folder : kMapped) {
+    SCOPED_TRACE(folder);
+    const std::string readme = harness::read_file((root / folder / "README.md").string());
+    ASSERT_FALSE(readme.empty());
+    std::set<std::string> names;
+    for (std::sregex_iterator m(readme.begin(), readme.end(), named), end; m != end; ++m) names.insert((*m)[1]);
+    std::set<std::string> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(root / folder)) {
+      const std::string ext = e.path().extension().string();
+      if (ext == ".cpp" || ext == ".h") files.insert(e.path().stem().string());
+    }
+    for (const std::string& f : files) EXPECT_TRUE(names.count(f)) << f << " has no line in the README";
+    for (const std::string& n : names) EXPECT_TRUE(files.count(n)) << "the README names " << n << ", not in the folder";
+  }
+
+  const std::string platform = harness::read_file((root / "platform/README.md").string());
+  const std::string architecture = harness::read_file((root / "docs/ARCHITECTURE.md").string());
+  const std::string picture = architecture.substr(0, architecture.find("## "));
+  ASSERT_NE(picture.find("platform/src/"), std::string::npos);
+  for (const fs::directory_entry& e : fs::directory_iterator(root / "platform/src")) {
+    if (!e.is_directory()) continue;
+    const std::string name = e.path().filename().string() + "/";
+    EXPECT_NE(platform.find("- `" + name + "`"), std::string::npos) << name << " has no line in platform/README.md";
+    EXPECT_NE(picture.find(name), std::string::npos) << name << " is not in docs/ARCHITECTURE.md's picture";
+  }
+  for (const fs::directory_entry& e : fs::directory_iterator(root / "platform")) {
+    if (!e.is_directory()) continue;
+    const std::string name = e.path().filename().string() + "/";
+    EXPECT_NE(platform.find("- `" + name), std::string::npos) << name << " has no line in platform/README.md";
   }
 }
 
