@@ -196,9 +196,10 @@ const std::vector<ExitDoc>& exit_table() {
       {"3", "--max-ms stopped a headless run, or a headless run's key script can give no more keys and the game "
             "has not waited for one in 600 virtual seconds"},
       {"4", "an output (trace, snapshot, WAV file, recording) could not be written"},
+      {"70", "an internal error, such as the memory running out (the message says which)"},
       {"128+N", "signal N ended the program: any signal whose default is to end it (130 SIGINT, 143 SIGTERM, 129 SIGHUP, "
-                "131 SIGQUIT, 138 SIGUSR1, 142 SIGALRM ...), with the terminal restored and every output finished; a "
-                "closed standard output (SIGPIPE) ends only the text output"},
+                "131 SIGQUIT, 138 SIGUSR1, 142 SIGALRM ...), with the terminal restored and every output finished (a "
+                "FIFO only when its reader is there); a closed standard output (SIGPIPE) ends only the text output"},
   };
   return table;
 }
