@@ -62,7 +62,7 @@ bool write_window_place(const std::string& path, const WindowPlace& place, std::
   out << "# The game's window when it was last closed (written by the game).\n"
       << "x = " << place.x << "\ny = " << place.y << "\nwidth = " << place.w << "\nheight = " << place.h
       << "\nfullscreen = " << (place.fullscreen ? "true" : "false") << "\n";
-  return write_file_whole(path, out.str(), error);
+  return write_file_whole(path, out.str(), "window's place", error);
 }
 
 }  // namespace pc::machine

@@ -43,7 +43,68 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// Polls pred every 5 ms for up to limit_s seconds: a state reached, not a time waited.
+template <typename Pred>
+bool wait_until(Pred pred, int limit_s) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(limit_s);
+  while (std::chrono::steady_clock::now() < give_up) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// The child catches sig (its handler is installed) and sleeps in the kernel: a headless
+// run never sleeps, so it is waiting for a FIFO's other end.
+bool waiting_with_handler(pid_t pid, int sig) {
+  const std::string status = harness::read_file("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t caught = status.find("SigCgt:\t");
+  const std::size_t state = status.find("State:\t");
+  if (caught == std::string::npos || state == std::string::npos) return false;
+  const unsigned long long mask = std::stoull(status.substr(caught + 8, 16), nullptr, 16);
+  return (mask >> (sig - 1) & 1) != 0 && status[state + 7] == 'S';
+}
+
+// Waits up to limit_s seconds for the child's end, killing it after; its exit status,
+// 128 + the signal that ended it, or -1 when it had to be killed.
+int wait_end(pid_t pid, int limit_s) {
+  int wstatus = 0;
+  if (!wait_until([&] { return waitpid(pid, &wstatus, WNOHANG) == pid; }, limit_s)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &wstatus, 0);
+    return -1;
+  }
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+// Starts the program in dir with args; stdin an empty file there, stdout and stderr
+// into out.txt and err.txt there.
+pid_t start_in(const std::string& dir, const std::vector<std::string>& args) {
+  harness::write_file(dir + "/in.txt", "");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    const int in = open("in.txt", O_RDONLY);
+    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv = {const_cast<char*>(VANTU6_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(VANTU6_BINARY, argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
 TEST(Program, UsageErrorsSayWhatIsWrongInOneLineAndExitWithTwo) {
+  // Names that reach another through a link: a file there, and a name not there yet.
+  const std::string linked = harness::scratch_dir();
+  harness::write_file(linked + "/old.keys", "");
+  ASSERT_EQ(::symlink("old.keys", (linked + "/to_old").c_str()), 0);
+  ASSERT_EQ(::symlink("new.wav", (linked + "/to_new").c_str()), 0);
   struct Case {
     std::string script;
     std::vector<std::string> args;
@@ -69,6 +130,9 @@ TEST(Program, UsageErrorsSayWhatIsWrongInOneLineAndExitWithTwo) {
       {"", {"--snap", "end:trace.jsonl"}, " and the trace file "},
       {"wait snap:r.txt\n", {"--record", "r.txt"}, "the snapshot r.txt and the recording r.txt are one file"},
       {"", {"--wav", "trace.jsonl"}, "the WAV file trace.jsonl and the trace file "},
+      {"", {"--record", "trace.jsonl"}, " and the recording trace.jsonl are one file"},
+      {"", {"--record", linked + "/old.keys", "--snap", "end:" + linked + "/to_old"}, "/to_old and the recording "},
+      {"", {"--wav", linked + "/to_new", "--record", linked + "/new.wav"}, "/to_new and the recording "},
   };
   for (const Case& c : cases) {
     const harness::Run run = harness::run_vantu6(c.script, c.args);
@@ -211,7 +275,7 @@ TEST(Program, TheWavFileHoldsTheWholeRun) {
 }
 
 // Every signal whose default would end the process: its 128 + N, the trace whole and
-// the recording written (a terminal closing under the player sends SIGHUP).
+// the recording and the WAV file written (a terminal closing under the player sends SIGHUP).
 TEST(Program, AStopSignalEndsTheRunCleanlyWithItsStatus) {
   const std::pair<int, int> cases[] = {{SIGINT, 130},  {SIGTERM, 143}, {SIGHUP, 129},       {SIGQUIT, 131},
                                        {SIGUSR1, 138}, {SIGALRM, 142}, {SIGRTMIN + 1, 163}};
@@ -220,39 +284,21 @@ TEST(Program, AStopSignalEndsTheRunCleanlyWithItsStatus) {
     const std::string dir = harness::scratch_dir();
     std::ofstream(dir + "/keys.txt") << "wait Enter\n";
     const std::string trace = dir + "/trace.jsonl";
-    const std::string rec = dir + "/rec.keys";
     // The stage polls for keys for ever; the limit is far beyond the test's patience.
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      execl(VANTU6_BINARY, VANTU6_BINARY, "--headless", "--skip-opening", "--seed", "1", "--input",
-            (dir + "/keys.txt").c_str(), "--trace", trace.c_str(), "--record", rec.c_str(), "--max-ms", "900000000",
-            nullptr);
-      _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const pid_t pid = start_in(dir, {"--headless", "--skip-opening", "--seed", "1", "--input", "keys.txt", "--trace",
+                                     "trace.jsonl", "--record", "rec.keys", "--wav", "run.wav", "--max-ms", "900000000"});
+    // In the stage: its frames have reached the trace file.
+    const bool playing = wait_until([&] { return !harness::read_file(trace).empty(); }, 20);
     kill(pid, sig);
-    int wstatus = 0;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > give_up) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &wstatus, 0);
-        FAIL() << "the run did not stop on signal " << sig;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by the signal instead of handling it";
-    EXPECT_EQ(WEXITSTATUS(wstatus), status);
+    ASSERT_TRUE(playing) << "the stage never started: " << harness::read_file(dir + "/err.txt");
+    EXPECT_EQ(wait_end(pid, 20), status) << harness::read_file(dir + "/err.txt");
     // The trace was closed properly: its last line is whole.
     const std::string text = harness::read_file(trace);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text[text.size() - 2], '}');
-    EXPECT_EQ(harness::read_file(rec).find("seed 1\n") != std::string::npos, true) << "the recording was lost";
+    EXPECT_EQ(harness::read_file(dir + "/rec.keys").find("seed 1\n") != std::string::npos, true) << "the recording was lost";
+    EXPECT_EQ(harness::read_file(dir + "/run.wav").substr(0, 4), "RIFF") << "the WAV file was lost";
   }
 }
 
@@ -373,8 +419,8 @@ TEST(Program, AnOutputCutByTheDiskIsReportedWithFour) {
   };
   const Case cases[] = {
       {"the trace", {"--trace", "FILE"}, "cannot write the trace file "},
-      {"the recording", {"--record", "FILE"}, "cannot write "},
-      {"the WAV file", {"--wav", "FILE"}, "cannot write WAV file "},
+      {"the recording", {"--record", "FILE"}, "cannot write the recording "},
+      {"the WAV file", {"--wav", "FILE"}, "cannot write the WAV file "},
       {"a snapshot", {"--snap", "end:FILE"}, "cannot write the snapshot "},
   };
   const std::string full = harness::scratch_dir() + "/full";
@@ -413,30 +459,57 @@ TEST(Program, AnOutputCutByTheDiskIsReportedWithFour) {
   if (tmpfs) ::umount(full.c_str());
 }
 
-// A key script that is a FIFO waits for its writer; a stop signal meanwhile ends the
-// program with the signal's status, not as a bad key script.
-TEST(Program, AStopWhileTheKeyScriptWaitsForItsWriter) {
-  for (const auto& [sig, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+// A FIFO waits for its other end: a key script for its writer at the start, the trace
+// for its reader at the start, a snapshot, the WAV file and the recording for theirs at
+// the end. A stop signal meanwhile ends the program with the signal's status, not as a
+// bad key script or a failed output, and the outputs that are plain files are whole.
+TEST(Program, AStopWhileAFifoWaitsForItsOtherEnd) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // FIFO stands for the FIFO's name
+    int sig;
+    bool at_the_end;  // the game has run: its recording or trace is written whole
+  };
+  const Case cases[] = {
+      {"the key script", {"--input", "FIFO"}, SIGINT, false},
+      {"the trace", {"--input", "keys.txt", "--trace", "FIFO", "--record", "rec.keys"}, SIGTERM, false},
+      {"an end snapshot", {"--input", "keys.txt", "--snap", "end:FIFO", "--record", "rec.keys"}, SIGTERM, true},
+      {"the WAV file", {"--input", "keys.txt", "--wav", "FIFO", "--trace", "trace.jsonl"}, SIGINT, true},
+      {"the recording", {"--input", "keys.txt", "--record", "FIFO", "--trace", "trace.jsonl"}, SIGHUP, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     const std::string dir = harness::scratch_dir();
-    const std::string fifo = dir + "/keys.fifo";
+    std::ofstream(dir + "/keys.txt") << "wait Esc\n";
+    std::ofstream(dir + "/aboutond.txt") << "Our information file.\n";
+    const std::string fifo = dir + "/other_end.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      execl(VANTU6_BINARY, VANTU6_BINARY, "--headless", "--input", fifo.c_str(), nullptr);
-      _exit(127);
+    std::vector<std::string> args = {"--headless", "--skip-opening", "--seed", "1"};
+    for (const std::string& a : c.args) args.push_back(a == "FIFO" ? fifo : a == "end:FIFO" ? "end:" + fifo : a);
+    const pid_t pid = start_in(dir, args);
+    const bool waiting = wait_until([&] { return waiting_with_handler(pid, c.sig); }, 20);
+    kill(pid, c.sig);
+    ASSERT_TRUE(waiting) << "never waited for the FIFO: " << harness::read_file(dir + "/err.txt");
+    const int status = wait_end(pid, 10);
+    const std::string err = harness::read_file(dir + "/err.txt");
+    ASSERT_NE(status, -1) << "the program went on waiting after signal " << c.sig;
+    EXPECT_EQ(status, 128 + c.sig) << err;
+    EXPECT_EQ(err.find("Interrupted system call"), std::string::npos) << err;
+    struct stat st {};
+    EXPECT_TRUE(::stat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+    if (c.at_the_end) {
+      EXPECT_NE(err.find(" the run was stopped before a reader opened it"), std::string::npos) << err;
+      if (exists(dir + "/rec.keys")) {
+        EXPECT_NE(harness::read_file(dir + "/rec.keys").find("seed 1\n"), std::string::npos);
+      }
+      if (exists(dir + "/trace.jsonl")) {
+        // The whole run, up to the closing's text screen, and its last line whole.
+        const std::string trace = harness::read_file(dir + "/trace.jsonl");
+        EXPECT_NE(trace.find("\"name\":\"textmode\""), std::string::npos);
+        EXPECT_EQ(trace.substr(trace.size() - 2), "}\n");
+      }
+      EXPECT_TRUE(exists(dir + "/rec.keys") || exists(dir + "/trace.jsonl")) << "the plain outputs were lost";
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, sig);
-    int wstatus = 0;
-    for (int n = 0; n < 1000 && waitpid(pid, &wstatus, WNOHANG) == 0; ++n)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (waitpid(pid, &wstatus, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      FAIL() << "the program went on waiting after signal " << sig;
-    }
-    ASSERT_TRUE(WIFEXITED(wstatus));
-    EXPECT_EQ(WEXITSTATUS(wstatus), status) << sig;
   }
 }
 

@@ -37,7 +37,7 @@ struct Writer {
 
 std::vector<Writer> writers() {
   return {
-      {"recording", [](const std::string& p, std::string& e) { return write_file_whole(p, "seed 1\n0 x\n", e); },
+      {"recording", [](const std::string& p, std::string& e) { return write_file_whole(p, "seed 1\n0 x\n", "recording", e); },
        "seed 1\n"},
       {"snapshot", [](const std::string& p, std::string& e) { return write_png(p, e); }, "\x89PNG"},
       {"WAV file", [](const std::string& p, std::string& e) { return write_wav(p, 20'000'000, e); }, "RIFF"},

@@ -95,12 +95,13 @@ TEST_F(SpeakerWav, UnwritablePathsGiveAnErrorNamingTheFileAndLeaveNothing) {
   };
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
+    const std::string named = "cannot write the WAV file" + (path.empty() ? "" : " " + path) + ": ";
     std::string error;
     EXPECT_FALSE(write_wav(path, 100 * kMs, error));
-    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(named, 0), 0u) << error;
     error.clear();
     EXPECT_FALSE(check_wav_path(path, error));
-    EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(named, 0), 0u) << error;
   }
   EXPECT_EQ(files(), std::vector<std::string>{"occupied.wav"});
   EXPECT_TRUE(fs::is_empty(dir_ / "occupied.wav"));

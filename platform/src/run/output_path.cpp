@@ -1,5 +1,6 @@
 // Checking and writing the run's output files.
 #include "run/output_path.h"
+#include "run/run_control.h"
 #include "run/shown.h"
 
 #include <cerrno>
@@ -101,7 +102,15 @@ bool OutputFile::open(const std::string& path, Way way, std::string& error) {
   constexpr int kFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
   if (exists && !S_ISREG(st.st_mode)) {
     // A FIFO or a device: renaming over it would replace the node, so write into it.
-    fd_ = ::open(target_.c_str(), kFlags);
+    // A FIFO's open waits for its reader, but not once the run is asked to stop: then
+    // it is written only if a reader is there already.
+    const bool stopping = stop_requested() != 0;
+    fd_ = ::open(target_.c_str(), kFlags | (stopping ? O_NONBLOCK : 0));
+    if (fd_ >= 0 && stopping) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    if (fd_ < 0 && (errno == EINTR || errno == ENXIO) && stop_requested() != 0) {
+      error = "the run was stopped before a reader opened it";
+      return false;
+    }
   } else if (way == Way::streamed) {
     fd_ = ::open(target_.c_str(), kFlags | O_CREAT | O_TRUNC, 0666);
   } else {
@@ -190,14 +199,14 @@ void OutputFile::abandon() {
   buffer_.clear();
 }
 
-bool write_file_whole(const std::string& path, const std::string& content, std::string& error) {
+bool write_file_whole(const std::string& path, const std::string& content, const char* what, std::string& error) {
   OutputFile out;
   std::string why;
   if (out.open(path, OutputFile::Way::whole, why)) {
     out.write(content);
     if (out.commit(why)) return true;
   }
-  error = "cannot write " + shown(path) + ": " + why;
+  error = std::string("cannot write the ") + what + " " + shown(path) + ": " + why;
   return false;
 }
 

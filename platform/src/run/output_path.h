@@ -72,7 +72,8 @@ class OutputFile {
   std::string target_;
   std::string temp_;  // empty when written in place
 };
-// Writes content to path (as OutputFile does); false with a message naming the file.
-bool write_file_whole(const std::string& path, const std::string& content, std::string& error);
+// Writes content to path (as OutputFile does); false with a message naming the file and
+// what it was for (what: "recording" ...).
+bool write_file_whole(const std::string& path, const std::string& content, const char* what, std::string& error);
 
 }  // namespace pc::machine

@@ -182,7 +182,11 @@ int run_program(int argc, char** argv, void (*game_main)()) {
     settings.tones = o.trace_tones;
     settings.text = o.trace_text;
     settings.watched = !o.headless;
-    if (!machine::trace_open(o.trace, settings, error)) return usage_error(error);
+    if (!machine::trace_open(o.trace, settings, error)) {
+      // A stop while a FIFO waited for its reader ends as any stop does.
+      if (const int stopped = machine::stop_requested()) return stopped;
+      return usage_error(error);
+    }
   }
 
   machine::set_current_backend(backend.get());
@@ -210,6 +214,9 @@ int run_program(int argc, char** argv, void (*game_main)()) {
   }
   machine::terminal_restore();
   if (status == 0 && machine::output_failed()) status = 4;
+  // A stop asked for while the outputs were finished (a FIFO waiting for its reader)
+  // ends the run as a stop during the game does.
+  if (const int stopped = machine::stop_requested()) status = stopped;
 #if VANTU_HAVE_WEB
   // On a page the run comes back through the browser's event loop, not to a C runtime
   // that would exit: the page is told here that it ended, and with what status.

@@ -93,7 +93,7 @@ bool record_close(std::string& error) {
   if (o.skip_opening) text += "skip-opening\n";
   for (const Recording::Key& k : r.keys) text += time_text(k.t_ns) + " " + key_token(k.ascii, k.scan) + "\n";
   r.keys.clear();
-  return write_file_whole(r.path, text, error);
+  return write_file_whole(r.path, text, "recording", error);
 }
 
 }  // namespace pc::machine

@@ -21,7 +21,7 @@ constexpr std::size_t kBlock = 4096;
 constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;  // the RIFF size field is 32 bits
 
 std::string failure(const std::string& path, const char* what, int err) {
-  std::string msg = "cannot write WAV file '" + shown(path) + "': " + what;
+  std::string msg = "cannot write the WAV file" + (path.empty() ? std::string() : " " + shown(path)) + ": " + what;
   if (err != 0) msg += std::string(": ") + std::strerror(err);
   return msg;
 }
@@ -70,7 +70,7 @@ std::int16_t to_pcm(float x) {
 
 bool write_wav(const std::string& path, std::uint64_t end_ns, std::string& error) {
   if (path.empty()) {
-    error = "cannot write WAV file '': no file name";
+    error = failure(path, "no file name", 0);
     return false;
   }
   const auto frames =
@@ -82,7 +82,7 @@ bool write_wav(const std::string& path, std::uint64_t end_ns, std::string& error
   OutputFile out;
   std::string why;
   if (!out.open(path, OutputFile::Way::whole, why)) {
-    error = failure(path, "cannot create it", 0) + ": " + why;
+    error = failure(path, why.c_str(), 0);
     return false;
   }
   const std::vector<unsigned char> header = wav_header(static_cast<std::uint32_t>(frames * 2));
@@ -108,7 +108,7 @@ bool write_wav(const std::string& path, std::uint64_t end_ns, std::string& error
     if (!out.ok()) break;  // the disk refused: no need to render the rest
   }
   if (!out.commit(why)) {
-    error = failure(path, "writing failed", 0) + ": " + why;
+    error = failure(path, why.c_str(), 0);
     return false;
   }
   return true;
