@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -35,8 +36,15 @@ bool same_mode(const termios& a, const termios& b) {
 }
 
 bool on_path(const char* tool) {
-  const std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "";
+  for (std::size_t at = 0, end; at <= folders.size(); at = end + 1) {
+    end = folders.find(':', at);
+    if (end == std::string::npos) end = folders.size();
+    const std::string candidate = folders.substr(at, end - at) + "/" + tool;
+    if (end > at && ::access(candidate.c_str(), X_OK) == 0) return true;
+  }
+  return false;
 }
 
 // A private X server for the window cases, on a free display number.
@@ -50,12 +58,12 @@ class Xvfb {
       if (::stat(sock.c_str(), &st) == 0 || ::stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &st) == 0)
         continue;
       const std::string display = ":" + std::to_string(n);
+      const std::string log = harness::scratch_dir() + "/xvfb.log";
       pid_ = fork();
       if (pid_ == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
         // -noreset: a program connecting while the server resets after its last client
         // left would find no display.
         execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
@@ -229,6 +237,19 @@ bool window_built() {
   return std::system(cmd.c_str()) != 0;
 }
 
+// The bytes the closing has printed in text mode: its cprintf events after the text
+// mode began, in the whole lines of a trace.
+std::size_t printed_in_text_mode(const std::string& trace) {
+  std::size_t printed = 0;
+  bool text_mode = false;
+  for (std::size_t at = 0, end; (end = trace.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = trace.substr(at, end - at);
+    if (line.find("\"name\":\"textmode\"") != std::string::npos) text_mode = true;
+    if (text_mode && line.find("\"ev\":\"cprintf\"") != std::string::npos) ++printed;
+  }
+  return printed;
+}
+
 enum class Moment { play, closing, final_wait };
 enum class Stop { sigint, sigterm, sighup, ctrl_c, ctrl_backslash };
 
@@ -254,10 +275,18 @@ TEST(TerminalSignals, AStopAnywhereLeavesTheTerminalAsItWas) {
   // The information file's last letter (it is written a byte at a time, in colours).
   const std::string info = harness::read_file(std::string(VANTU_SOURCE_DIR) + "/aboutond.txt");
   const std::string info_end = info.substr(info.find_last_not_of("\n \r"), 1);
+  // What the closing prints before its two-key wait, as a headless run prints it.
+  const harness::Run reference = harness::run_vantu6("wait Esc\n", {"--skip-opening", "--seed", "1"});
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  std::string reference_trace;
+  for (const std::string& line : reference.trace) reference_trace += line + "\n";
+  const std::size_t printed_at_wait = printed_in_text_mode(reference_trace);
+  ASSERT_GT(printed_at_wait, info.size() / 2) << "the closing printed no information file";
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string script = c.moment == Moment::play ? "wait Enter\n" : "wait Esc\n";
-    PtyRun run({"--skip-opening", "--mute", "--scale", "1", "--seed", "1", "--record", "rec.keys"}, x.display(), script);
+    PtyRun run({"--skip-opening", "--mute", "--scale", "1", "--seed", "1", "--record", "rec.keys", "--trace", "trace.jsonl"},
+               x.display(), script);
     ASSERT_TRUE(run.started());
     switch (c.moment) {
       case Moment::play:
@@ -268,10 +297,12 @@ TEST(TerminalSignals, AStopAnywhereLeavesTheTerminalAsItWas) {
         EXPECT_FALSE(run.raw_now()) << "the terminal is raw while the window has the keys";
         break;
       case Moment::final_wait:
-        // The closing is over and the window's text screen waits for the two keys:
-        // the terminal is not read, so it stays in its own mode.
-        std::this_thread::sleep_for(std::chrono::milliseconds(9000));
-        ASSERT_TRUE(run.running()) << run.err();
+        // The closing is over and the window's text screen waits for the two keys (the
+        // trace has all the closing prints: a window's trace reaches its file before
+        // the game waits for a key). The terminal is not read, so it stays in its own mode.
+        ASSERT_TRUE(run.wait_for(
+            [&] { return printed_in_text_mode(harness::read_file(run.dir() + "/trace.jsonl")) == printed_at_wait; }, 60))
+            << "the closing never came to its two-key wait: " << run.err();
         EXPECT_FALSE(run.raw_now()) << "the terminal is raw while the window has the two keys";
         break;
     }

@@ -14,6 +14,7 @@ int take(const char* call) {
   while (!machine::key_waiting()) {
     machine::Backend* b = machine::current_backend();
     if (b == nullptr) throw machine::RunEnded{0};
+    machine::trace_hand_over();
     // End of the terminal's input: the read returns at once, with no key.
     if (!b->wait_for_key()) return 0;
   }

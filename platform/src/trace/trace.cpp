@@ -44,6 +44,10 @@ void trace_write_line(const char* line, std::size_t size) {
   trace_state().file.write_line(line, size);
 }
 
+void trace_hand_over() {
+  if (trace_state().on && trace_state().settings.watched) trace_state().file.flush();
+}
+
 void trace_key(std::uint8_t byte, const char* call) {
   if (!trace_on()) return;
   TraceEvent("key").num("byte", byte).str("call", call).emit();

@@ -14,8 +14,9 @@ struct TraceSettings {
   bool tones = false;  // a `tone` event at every effective speaker change
   bool text = false;   // a `text` event for every outtextxy
   // A window session's trace may be read while it plays (a watcher waits for an event
-  // in it), so it reaches the file every 4 KB, in whole lines. Nobody watches a headless
-  // run's: it goes in pieces of kUnwatchedTraceBytes, with a fraction of the writes.
+  // in it), so it reaches the file every 4 KB, in whole lines, and whole before the game
+  // waits for a key. Nobody watches a headless run's: it goes in pieces of
+  // kUnwatchedTraceBytes, with a fraction of the writes.
   bool watched = true;
 };
 
@@ -39,6 +40,9 @@ const TraceSettings& trace_settings();
 // Writes one finished JSON object line (without the newline).
 void trace_write_line(const std::string& line);
 void trace_write_line(const char* line, std::size_t size);
+// A watched trace's lines so far reach the file: the game is about to wait for a key,
+// and whoever reads the trace then sees every event up to the wait.
+void trace_hand_over();
 
 void trace_key(std::uint8_t byte, const char* call);
 void trace_dropped(std::uint8_t ascii, std::uint8_t scan);
