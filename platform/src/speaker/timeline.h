@@ -62,7 +62,8 @@ class SpeakerTimeline {
   void set_listening(bool listening);
   bool listening() const;
 
-  // Forgets everything and listens again (tests; a fresh run). Not to be called while a reader runs.
+  // Forgets every event and listens again: a benchmark that plays for virtual hours keeps
+  // its memory bounded so (a new run has a new machine). Not while a reader runs.
   void clear();
 
  private:
