@@ -13,19 +13,20 @@ mkdir -p "$WORK"
 echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' >"$WORK/probe.cpp"
 "$CXX" -fsanitize=fuzzer "$WORK/probe.cpp" -o "$WORK/probe" 2>/dev/null || { echo "SKIP: $CXX has no libFuzzer"; exit 77; }
 
-FLAGS="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I$SRC/platform/src"
+FLAGS="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I$SRC/platform/src -I$SRC/platform/include"
 build() {
   local name=$1
   shift
   "$CXX" $FLAGS "$SRC/tests/fuzz/$name.cpp" "$@" -o "$WORK/$name" || { echo "FAIL: $name does not build"; exit 1; }
 }
 build key_script_fuzz "$SRC/platform/src/script/key_script.cpp" "$SRC/platform/src/script/recorder.cpp" \
-  "$SRC/platform/src/run/output_path.cpp" "$SRC/platform/src/files/whole_file.cpp"
+  "$SRC/platform/src/run/output_path.cpp" "$SRC/platform/src/files/whole_file.cpp" \
+  "$SRC/platform/src/keyboard/key_translate.cpp"
 build info_file_fuzz "$SRC/platform/src/console/terminal_text.cpp" "$SRC/platform/src/console/text_screen.cpp" \
   "$SRC/platform/src/terminal/cp437.cpp"
 
 status=0
-build terminal_keys_fuzz "$SRC/platform/src/keyboard/terminal_keys.cpp"
+build terminal_keys_fuzz "$SRC/platform/src/keyboard/terminal_keys.cpp" "$SRC/platform/src/keyboard/key_translate.cpp"
 
 for name in key_script_fuzz info_file_fuzz terminal_keys_fuzz; do
   corpus="$WORK/$name.corpus"

@@ -69,6 +69,19 @@ std::uint8_t alt_scan_code(char c) {
   return 0;
 }
 
+std::uint8_t alt_letter_digit_scan(char c) {
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return letter || (c >= '0' && c <= '9') ? alt_scan_code(c) : 0;
+}
+
+char alt_letter_digit(std::uint8_t scan) {
+  for (int n = 0; n < 26; ++n)
+    if (kLetterScan[n] == scan) return static_cast<char>('A' + n);
+  if (scan >= SCAN_ALT_1 && scan < SCAN_ALT_1 + 9) return static_cast<char>('1' + (scan - SCAN_ALT_1));
+  if (scan == SCAN_ALT_0) return '0';
+  return 0;
+}
+
 void translate_key_down(const KeyDown& press, KeyResult& out) {
   switch (press.key) {
     case HostKey::print_screen:

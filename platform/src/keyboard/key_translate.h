@@ -57,5 +57,10 @@ void translate_text(const char* utf8, KeyResult& out);
 
 // The PC scan code that Alt gives with a letter, digit, '-' or '='; 0 when none.
 std::uint8_t alt_scan_code(char c);
+// The same for a letter or a digit only (the Alt keys a key script names and a terminal
+// sends as Esc and the key); 0 for any other character.
+std::uint8_t alt_letter_digit_scan(char c);
+// The letter (upper case) or digit whose Alt+ gives scan, or 0 when none does.
+char alt_letter_digit(std::uint8_t scan);
 
 }  // namespace pc::machine

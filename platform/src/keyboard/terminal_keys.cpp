@@ -3,36 +3,28 @@
 
 #include <cstring>
 
+#include "keyboard/key_translate.h"
+#include "platform/keyboard.h"
+
 namespace pc::machine {
 namespace {
 
-constexpr int kEsc = 27;
+constexpr int kEsc = KEY_ESC;
 
-// Scan codes of Alt+letter (a..z) and Alt+digit (1..9, 0).
-constexpr int kAltLetter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+// Esc and a letter or digit: Alt with it (a terminal sends Alt+x as ESC x).
+int alt_scan(int c) { return c >= 0 && c < 128 ? alt_letter_digit_scan(static_cast<char>(c)) : 0; }
 
-int alt_scan(int c) {
-  if (c >= 'a' && c <= 'z') return kAltLetter[c - 'a'];
-  if (c >= 'A' && c <= 'Z') return kAltLetter[c - 'A'];
-  if (c >= '1' && c <= '9') return 120 + (c - '1');
-  if (c == '0') return 129;
-  return 0;
-}
-
+// clang-format off
 // A final letter of ESC [ or ESC O: the cursor keys, Home, End, F1-F4.
 int letter_scan(int final_byte) {
   switch (final_byte) {
-    case 'A': return 72;  // up
-    case 'B': return 80;  // down
-    case 'C': return 77;  // right
-    case 'D': return 75;  // left
-    case 'H': return 71;  // Home
-    case 'F': return 79;  // End
-    case 'P': return 59;  // F1
-    case 'Q': return 60;
-    case 'R': return 61;
-    case 'S': return 62;  // F4
+    case 'A': return SCAN_UP;
+    case 'B': return SCAN_DOWN;
+    case 'C': return SCAN_RIGHT;
+    case 'D': return SCAN_LEFT;
+    case 'H': return SCAN_HOME;
+    case 'F': return SCAN_END;
+    case 'P': case 'Q': case 'R': case 'S': return SCAN_F1 + (final_byte - 'P');  // F1-F4
     default: return 0;
   }
 }
@@ -40,24 +32,25 @@ int letter_scan(int final_byte) {
 // ESC [ n ~: the editing keys and the function keys by number.
 int tilde_scan(int n) {
   switch (n) {
-    case 1: case 7: return 71;  // Home
-    case 2: return 82;          // Insert
-    case 3: return 83;          // Delete
-    case 4: case 8: return 79;  // End
-    case 5: return 73;          // Page Up
-    case 6: return 81;          // Page Down
-    case 11: case 12: case 13: case 14: case 15: return 59 + (n - 11);  // F1-F5
-    case 17: case 18: case 19: case 20: case 21: return 64 + (n - 17);  // F6-F10
+    case 1: case 7: return SCAN_HOME;
+    case 2: return SCAN_INSERT;
+    case 3: return SCAN_DELETE;
+    case 4: case 8: return SCAN_END;
+    case 5: return SCAN_PAGE_UP;
+    case 6: return SCAN_PAGE_DOWN;
+    case 11: case 12: case 13: case 14: case 15: return SCAN_F1 + (n - 11);      // F1-F5
+    case 17: case 18: case 19: case 20: case 21: return SCAN_F1 + 5 + (n - 17);  // F6-F10
     default: return 0;
   }
 }
+// clang-format on
 
 std::optional<PcKey> extended(int scan) {
   if (scan == 0) return std::nullopt;
   return PcKey{0, scan};
 }
 
-int plain(int byte) { return byte == 127 ? 8 : byte; }
+int plain(int byte) { return byte == 127 ? KEY_BACKSPACE : byte; }
 
 }  // namespace
 
@@ -80,7 +73,7 @@ std::optional<PcKey> translate_terminal_key(int first, const std::function<int()
       if (c < 0) return std::nullopt;  // cut short: no key
       if (c == '[' && n == 0) {        // the Linux console's F1-F5: ESC [ [ A..E
         const int f = next_byte();
-        return extended(f >= 'A' && f <= 'E' ? 59 + (f - 'A') : 0);
+        return extended(f >= 'A' && f <= 'E' ? SCAN_F1 + (f - 'A') : 0);
       }
       if (c >= '0' && c <= '9') {
         // No key has a number above 21: a longer one stays above them all, unbounded

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "files/whole_file.h"
+#include "keyboard/key_translate.h"
+#include "platform/keyboard.h"
 #include "run/shown.h"
 
 namespace pc::machine {
@@ -20,18 +22,29 @@ struct NamedKey {
   ScriptKey key;
 };
 
+// The keys that type a byte carry their own key's scan code too (Enter's key is 28, Esc's
+// 1, the space bar 57, Tab 15, Backspace 14), as the PC's buffer holds them.
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", {13, 28}},    {"Esc", {27, 1}},       {"Space", {32, 57}},   {"Tab", {9, 15}},
-    {"Backspace", {8, 14}}, {"Up", {0, 72}},        {"Down", {0, 80}},     {"Left", {0, 75}},
-    {"Right", {0, 77}},     {"F1", {0, 59}},        {"F2", {0, 60}},       {"F3", {0, 61}},
-    {"F4", {0, 62}},        {"F5", {0, 63}},        {"F6", {0, 64}},       {"F7", {0, 65}},
-    {"F8", {0, 66}},        {"F9", {0, 67}},        {"F10", {0, 68}},      {"Alt+F10", {0, 113}},
-};
-
-// The PC keyboard's scan codes of the letter keys, which Alt+<letter> sends alone.
-constexpr std::uint8_t kLetterScan[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A..M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N..Z
+    {"Enter", {KEY_ENTER, 28}},
+    {"Esc", {KEY_ESC, 1}},
+    {"Space", {' ', 57}},
+    {"Tab", {KEY_TAB, 15}},
+    {"Backspace", {KEY_BACKSPACE, 14}},
+    {"Up", {KEY_EXTENDED, SCAN_UP}},
+    {"Down", {KEY_EXTENDED, SCAN_DOWN}},
+    {"Left", {KEY_EXTENDED, SCAN_LEFT}},
+    {"Right", {KEY_EXTENDED, SCAN_RIGHT}},
+    {"F1", {KEY_EXTENDED, SCAN_F1}},
+    {"F2", {KEY_EXTENDED, SCAN_F1 + 1}},
+    {"F3", {KEY_EXTENDED, SCAN_F1 + 2}},
+    {"F4", {KEY_EXTENDED, SCAN_F1 + 3}},
+    {"F5", {KEY_EXTENDED, SCAN_F1 + 4}},
+    {"F6", {KEY_EXTENDED, SCAN_F1 + 5}},
+    {"F7", {KEY_EXTENDED, SCAN_F1 + 6}},
+    {"F8", {KEY_EXTENDED, SCAN_F1 + 7}},
+    {"F9", {KEY_EXTENDED, SCAN_F1 + 8}},
+    {"F10", {KEY_EXTENDED, SCAN_F1 + 9}},
+    {"Alt+F10", {KEY_EXTENDED, SCAN_ALT_F10}},
 };
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -106,21 +119,10 @@ bool parse_key_token(std::string_view token, ScriptKey& key) {
     }
   }
   if (token.size() == 5 && same_name(token.substr(0, 4), "Alt+")) {
-    char c = token[4];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    if (c >= 'A' && c <= 'Z') {
-      key = ScriptKey{0, kLetterScan[c - 'A']};
-      return true;
-    }
-    if (c >= '1' && c <= '9') {
-      key = ScriptKey{0, static_cast<std::uint8_t>(120 + (c - '1'))};
-      return true;
-    }
-    if (c == '0') {
-      key = ScriptKey{0, 129};
-      return true;
-    }
-    return false;
+    const std::uint8_t scan = alt_letter_digit_scan(token[4]);
+    if (scan == 0) return false;
+    key = ScriptKey{KEY_EXTENDED, scan};
+    return true;
   }
   std::uint64_t n = 0;
   if (token.size() > 5 && token.substr(0, 5) == "byte:" && parse_uint(token.substr(5), 255, n)) {

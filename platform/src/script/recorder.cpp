@@ -6,15 +6,13 @@
 #include <vector>
 
 #include "clock/vclock.h"
+#include "keyboard/key_translate.h"
+#include "platform/keyboard.h"
 #include "run/options.h"
 #include "run/output_path.h"
 
 namespace pc::machine {
 namespace {
-
-// The letter keys' scan codes, A..Z, as Alt+<letter> sends them.
-constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 // Virtual time in ms with as many decimals as it needs (nanoseconds at most), so that a
 // replay delivers each key at exactly the moment it was typed.
@@ -36,11 +34,11 @@ std::string time_text(std::uint64_t t_ns) {
 std::string key_token(std::uint8_t ascii, std::uint8_t scan) {
   if (ascii != 0) {
     switch (ascii) {
-      case 13: return "Enter";
-      case 27: return "Esc";
-      case 32: return "Space";
-      case 9: return "Tab";
-      case 8: return "Backspace";
+      case KEY_ENTER: return "Enter";
+      case KEY_ESC: return "Esc";
+      case ' ': return "Space";
+      case KEY_TAB: return "Tab";
+      case KEY_BACKSPACE: return "Backspace";
       default: break;
     }
     // '#' would start a comment.
@@ -48,19 +46,15 @@ std::string key_token(std::uint8_t ascii, std::uint8_t scan) {
     return "byte:" + std::to_string(ascii);
   }
   switch (scan) {
-    case 72: return "Up";
-    case 80: return "Down";
-    case 75: return "Left";
-    case 77: return "Right";
-    case 113: return "Alt+F10";
-    case 129: return "Alt+0";
+    case SCAN_UP: return "Up";
+    case SCAN_DOWN: return "Down";
+    case SCAN_LEFT: return "Left";
+    case SCAN_RIGHT: return "Right";
+    case SCAN_ALT_F10: return "Alt+F10";
     default: break;
   }
-  if (scan >= 59 && scan <= 68) return "F" + std::to_string(scan - 58);
-  if (scan >= 120 && scan <= 128) return "Alt+" + std::to_string(scan - 119);
-  for (int n = 0; n < 26; ++n) {
-    if (kLetterScan[n] == scan) return std::string("Alt+") + static_cast<char>('A' + n);
-  }
+  if (scan >= SCAN_F1 && scan < SCAN_F1 + 10) return "F" + std::to_string(scan - SCAN_F1 + 1);
+  if (const char c = alt_letter_digit(scan)) return std::string("Alt+") + c;
   return "ext:" + std::to_string(scan);
 }
 
