@@ -8,11 +8,13 @@
 
 #include "script/key_script.h"
 #include "run/options.h"
+#include "run/run_control.h"
 #include "script/recorder.h"
 
 // The recorder reads the run's options and its machine's recording only when it
-// records or writes a file; the target links the recorder alone, without the command
-// line or a machine.
+// records or writes a file, and its output file asks for a stop request only while it
+// waits for a FIFO's reader; the target links the recorder alone, without the command
+// line, a machine or the signal handlers.
 const pc::machine::Options& pc::machine::options() {
   static const Options o;
   return o;
@@ -21,6 +23,7 @@ pc::machine::Recording& pc::machine::recording() {
   static Recording r;
   return r;
 }
+int pc::machine::stop_requested() { return 0; }
 
 namespace {
 
