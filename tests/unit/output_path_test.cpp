@@ -196,6 +196,44 @@ TEST_F(OutputPath, AFolderOrAMissingFolderIsRefusedAndNothingIsLeft) {
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
 }
 
+// In a child become the user nobody: every writer writes shared, no check lets private
+// or fresh through; exits with 0, else with 1 and what went wrong on stderr.
+void write_as_another_user(const fs::path& shared, const fs::path& private_, const fs::path& fresh) {
+  if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
+  std::string failures;
+  std::string error;
+  for (const Writer& w : writers()) {
+    const std::string name = w.name;
+    if (!output_path_ok(shared.string(), w.name, error)) failures += name + ": " + error + "\n";
+    if (!w.write(shared.string(), error)) failures += name + " writing: " + error + "\n";
+    if (read_all(shared).rfind(w.signature, 0) != 0) failures += name + ": not written\n";
+    error.clear();
+    if (output_path_ok(private_.string(), w.name, error) || error.find("Permission denied") == std::string::npos)
+      failures += name + ": the private file was not refused: " + error + "\n";
+    if (output_path_ok(fresh.string(), w.name, error)) failures += name + ": a new name was let through\n";
+  }
+  std::fputs(failures.c_str(), stderr);
+  _exit(failures.empty() ? 0 : 1);
+}
+
+// For a user other than root, the file's own permission decides where it exists, not
+// its folder's: a file anyone may write, in a folder only root may write, is written (in
+// place, since no temporary can be made beside it); a file only root may write is refused.
+TEST_F(OutputPath, TheFileItselfDecidesForAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to become another user";
+  const fs::path shared = dir_ / "shared";    // rw-rw-rw-
+  const fs::path private_ = dir_ / "private";  // rw-r--r--
+  std::fclose(std::fopen(shared.c_str(), "w"));
+  std::fclose(std::fopen(private_.c_str(), "w"));
+  ::chmod(shared.c_str(), 0666);
+  ::chmod(private_.c_str(), 0644);
+  ::chmod(dir_.c_str(), 0755);  // only root may make names in it
+  const fs::path fresh = dir_ / "fresh";
+  EXPECT_EXIT(write_as_another_user(shared, private_, fresh), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(files(), (std::vector<std::string>{"private", "shared"}));
+  EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all, static_cast<fs::perms>(0666));
+}
+
 TEST_F(OutputPath, TwoNamesOfOneFileAreTheSameOutput) {
   std::fclose(std::fopen((dir_ / "a").c_str(), "w"));
   fs::create_symlink("a", dir_ / "link_a");
