@@ -323,6 +323,12 @@ TEST(TerminalSignals, AStopAnywhereLeavesTheTerminalAsItWas) {
     if (c.moment == Moment::final_wait && !typed) {
       EXPECT_NE(run.out().find(info_end), std::string::npos) << "no copy of the text screen: " << run.out();
     }
+    // Whatever was left on the terminal in colour, its last colour is the terminal's own.
+    const std::string out = run.out();
+    const std::size_t last_colour = out.rfind("\x1b[");
+    if (last_colour != std::string::npos) {
+      EXPECT_EQ(out.substr(last_colour, 4), "\x1b[0m") << "the terminal was left in a colour: " << out.substr(last_colour);
+    }
   }
 }
 
