@@ -34,18 +34,6 @@ python3 "$SRC/tests/e2e/wm_close.py" "$win" || fail "could not ask the window to
 wait_game_end 5
 [ "$GAME_STATUS" = 0 ] || fail "closing the window ended the program with '$GAME_STATUS': $(cat game.err)"
 
-python3 - trace.jsonl $(((after - before) / 1000000)) <<'PY' || fail "the trace: $(grep '"key"' trace.jsonl)"
-import json, sys
-keys = [e for e in map(json.loads, open(sys.argv[1])) if e["ev"] == "key"]
-wall_ms = int(sys.argv[2])
-got = [e["byte"] for e in keys]
-# Down and Up as the PC gives them (0, 80 and 0, 72); the 'x' that ended the pause (120) never.
-if got != [0, 80, 0, 72]:
-    sys.exit("the game got the bytes %s, not Down and Up alone" % got)
-virtual_ms = keys[2]["t"] - keys[1]["t"]
-# At least three seconds of the wall clock went by paused: virtual time did not see them.
-if virtual_ms > wall_ms - 2500:
-    sys.exit("%.0f virtual ms between the keys across %d wall ms with a 3 s pause" % (virtual_ms, wall_ms))
-print("virtual %.0f ms, wall %d ms" % (virtual_ms, wall_ms))
-PY
+python3 "$SRC/tests/e2e/held_keys_check.py" trace.jsonl $(((after - before) / 1000000)) 3000 ||
+  fail "the trace: $(grep '"key"' trace.jsonl)"
 echo "PASS: Pause stops virtual time until a key press, which never reaches the game"
