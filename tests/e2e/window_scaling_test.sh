@@ -69,8 +69,12 @@ done
 grep -q 'fullscreen = true' "$XDG_STATE_HOME/vantu6/window" || fail "full screen was not kept: $(cat "$XDG_STATE_HOME/vantu6/window")"
 rm -f "$XDG_STATE_HOME/vantu6/window"
 
-# A window: the icon, the minimum size, and its place kept for the next run.
-start_game --skip-opening --mute
+# A window: the icon, the minimum size, and its place kept for the next run, in the
+# state folder: the player's settings file is left as the player wrote it.
+mkdir -p "$XDG_CONFIG_HOME/vantu6"
+printf '# my settings\nmute\nscaling = sharp ; the default\n' >"$XDG_CONFIG_HOME/vantu6/vantu6.ini"
+cp "$XDG_CONFIG_HOME/vantu6/vantu6.ini" settings-before.ini
+start_game --skip-opening
 win=$(find_window 15) || fail "no window titled 'Vantu VI' appeared: $(cat game.err)"
 wait_for_size "$win" 640x480 10 || fail "the window did not open at 640 x 480"
 # The window's properties, once SDL has set them all.
@@ -94,9 +98,14 @@ python3 "$SRC/tests/e2e/wm_close.py" "$win" || fail "could not ask the window to
 wait_game_end 5
 [ "$GAME_STATUS" = 0 ] || fail "closing the window ended the program with '$GAME_STATUS': $(cat game.err)"
 grep -q 'width = 900' "$XDG_STATE_HOME/vantu6/window" || fail "the window's size was not kept: $(cat "$XDG_STATE_HOME/vantu6/window")"
-start_game --skip-opening --mute
+start_game --skip-opening
 win=$(find_window 15) || fail "no window at the second start: $(cat game.err)"
 wait_for_size "$win" 900x500 10 || fail "the second start did not take the kept size"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$X,$Y" = "$was_x,$was_y" ] || fail "the second start put the window at $X,$Y, not at $was_x,$was_y where it was"
-echo "PASS: full screen at 1366 x 768 fills the height in sharp and nearest, integer keeps 1 : 1; icon, minimum size and the kept place"
+kill -TERM "$GAME_PID"
+wait_game_end 5
+cmp -s settings-before.ini "$XDG_CONFIG_HOME/vantu6/vantu6.ini" ||
+  fail "the settings file changed: $(cat "$XDG_CONFIG_HOME/vantu6/vantu6.ini")"
+[ "$(ls "$XDG_CONFIG_HOME/vantu6")" = vantu6.ini ] || fail "the config folder holds more: $(ls "$XDG_CONFIG_HOME/vantu6")"
+echo "PASS: full screen at 1366 x 768 fills the height in sharp and nearest, integer keeps 1 : 1; icon, minimum size and the kept place, the settings file untouched"
