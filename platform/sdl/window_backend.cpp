@@ -286,7 +286,10 @@ class WindowBackend final : public Backend {
         if (r.toggle_fullscreen) video_.toggle_fullscreen();
         if (r.screenshot) save_screenshot();
         if (r.pause) hold(Hold::until_key);
-        for (const PcKey& k : r.keys) offer_key(k.ascii, k.scan);
+        for (PcKey k : r.keys) {
+          apply_chosen_keys(options_.chosen_keys, k.ascii, k.scan);
+          offer_key(k.ascii, k.scan);
+        }
         if (!r.keys.empty() && key_arrived_ms_) {
           stats_.note_key_latency_ms(monotonic_ms() - *key_arrived_ms_);
           key_arrived_ms_.reset();

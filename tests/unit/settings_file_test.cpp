@@ -94,6 +94,72 @@ TEST_F(SettingsFileTest, SettingsTakeEffectAndTheCommandLineOverridesThem) {
   }
 }
 
+TEST_F(SettingsFileTest, ChosenKeysStandForTheGamesKeysAndTheCommandLineChoosesLast) {
+  const std::string file = write("keys.ini", "key-left = Left\nkey-fire = Space\nkey-reload = R\nkey-right = l\n");
+  Options o;
+  std::string text;
+  ASSERT_EQ(parse({"--config", file, "--key-fire", "z"}, o, text), CommandLine::run) << text;
+  struct Case {
+    std::uint8_t ascii, scan;  // typed
+    std::uint8_t ascii_out, scan_out;
+  };
+  const Case cases[] = {
+      {0, 75, '4', 0},   // Left: the chosen key for 4
+      {'z', 0, 'F', 0},  // z: the command line's choice for F
+      {'Z', 0, 'F', 0},  // the same key with Shift or CapsLock
+      {' ', 0, ' ', 0},  // Space: the file's choice, overridden
+      {'R', 0, 'r', 0},  // R for r: the key reloads in either case
+      {'r', 0, 'r', 0},
+      {'L', 0, '6', 0},  // l chosen for 6, typed with Shift
+      {'4', 0, '4', 0},  // the game's own keys still type themselves
+      {'F', 0, 'F', 0},
+      {0, 77, 0, 77},    // Right: not chosen
+      {0, 72, 0, 72},    // Up: the menu's, never chosen
+  };
+  for (const Case& c : cases) {
+    std::uint8_t ascii = c.ascii, scan = c.scan;
+    apply_chosen_keys(o.chosen_keys, ascii, scan);
+    EXPECT_EQ(ascii, c.ascii_out) << int(c.ascii) << "," << int(c.scan);
+    EXPECT_EQ(scan, c.scan_out) << int(c.ascii) << "," << int(c.scan);
+  }
+}
+
+TEST_F(SettingsFileTest, AChosenKeyThatTheGameUsesOrThatIsChosenTwiceIsRefused) {
+  const std::string kGameOwn = " (the game's own: Enter, Esc, Up, Down, Alt+F10, 4, 6, F, r, e, q, x, y)";
+  struct Case {
+    const char* what;
+    const char* settings;
+    std::vector<std::string> args;
+    std::string message;  // after the file's name, or the whole message
+  };
+  const Case cases[] = {
+      {"Enter chooses in the menu", "key-fire = Enter\n", {}, ":1: key-fire wants a key the game leaves free, not 'Enter'" + kGameOwn},
+      {"Q is q, which quits", "key-left = Q\n", {}, ":1: key-left wants a key the game leaves free, not 'Q'" + kGameOwn},
+      {"another move's own key", "\nkey-reload = 4\n", {}, ":2: key-reload wants a key the game leaves free, not '4'" + kGameOwn},
+      {"Up moves the menu's bar", "", {"--key-right", "Up"}, "--key-right wants a key the game leaves free, not 'Up'" + kGameOwn},
+      {"one key for two moves in the file", "key-left = a\nkey-right = A\n", {},
+       ":2: key-right wants a key of its own, not 'A' (key-left is 'a')"},
+      {"the command line's key is the file's other one", "key-fire = Tab\n", {"--key-left", "Tab"},
+       ":1: key-fire wants a key of its own, not 'Tab' (key-left is 'Tab')"},
+      {"no key at all", "key-fire = byte:0\n", {}, ":1: key-fire wants a key named as in a key script (a, Left, Space ...), not 'byte:0'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = write("keys.ini", c.settings);
+    std::vector<std::string> args = {"--config", file};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Options o;
+    std::string text;
+    EXPECT_EQ(parse(args, o, text), CommandLine::usage_error);
+    EXPECT_EQ(text, c.message[0] == ':' ? file + c.message : c.message);
+  }
+  // A move's own key, and a letter the game leaves free in either case, are choices.
+  const std::string file = write("keys.ini", "key-fire = f\nkey-left = 4\nkey-reload = R\nkey-right = K\n");
+  Options o;
+  std::string text;
+  EXPECT_EQ(parse({"--config", file}, o, text), CommandLine::run) << text;
+}
+
 TEST_F(SettingsFileTest, ABadLineIsAUsageErrorNamingTheFileAndLine) {
   struct Case {
     const char* text;
@@ -112,6 +178,7 @@ TEST_F(SettingsFileTest, ABadLineIsAUsageErrorNamingTheFileAndLine) {
       {"headless\n", "'headless' is for the command line only, not a setting", 1},
       {"[window]\nscale = 2\n", "the settings file has no sections, not '[window]'", 1},
       {"\n\nx\n", "'x' is not a setting", 3},
+      {"key-fire = Banana\n", "key-fire wants a key named as in a key script (a, Left, Space ...), not 'Banana'", 1},
       {"scale = 1 2\n", "scale wants one value, not '1 2' (a comment after a value starts with ;)", 1},
       {"volume = 60 # quieter\n", "volume wants one value, not '60 # quieter' (a comment after a value starts with ;)", 1},
   };

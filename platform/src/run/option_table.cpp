@@ -4,6 +4,8 @@
 
 #include "clock/costs.h"
 #include "clock/vclock.h"
+#include "keyboard/chosen_keys.h"
+#include "script/key_script.h"
 
 namespace pc::machine {
 namespace {
@@ -91,6 +93,50 @@ bool set_snap(const std::string& s, Options& o, std::string& error) {
   return true;
 }
 
+// The keys the game itself reads somewhere (the menu, the stage, the prompts, its
+// hidden keys): a chosen key among them would take that meaning away wherever it is
+// typed, so only a move's own key may be chosen again for it.
+struct GameKey {
+  ScriptKey key;
+  std::uint8_t move;  // the move it is the game's own key for, or 0
+};
+constexpr GameKey kGameKeys[] = {
+    {{13, 0}, 0},  {{27, 0}, 0},  {{0, 72}, 0},    {{0, 80}, 0},    {{0, 113}, 0},   {{'q', 0}, 0},   {{'x', 0}, 0},
+    {{'y', 0}, 0}, {{'e', 0}, 0}, {{'4', 0}, '4'}, {{'6', 0}, '6'}, {{'f', 0}, 'F'}, {{'r', 0}, 'r'},
+};
+
+const char* move_option(std::uint8_t types) {
+  switch (types) {
+    case '4': return "key-left";
+    case '6': return "key-right";
+    case 'F': return "key-fire";
+    default: return "key-reload";
+  }
+}
+
+// key-left = Left and the like: the player's own key for one of the stage's moves.
+template <std::uint8_t types>
+bool set_chosen_key(const std::string& s, Options& o, std::string& error) {
+  ScriptKey key;
+  if (!parse_key_token(s, key) || (key.ascii == 0 && key.scan == 0))
+    return fail(error, "wants a key named as in a key script (a, Left, Space ...), not '" + s + "'");
+  ChosenKey c;
+  c.ascii = key.ascii;
+  c.scan = key.ascii == 0 ? key.scan : 0;
+  c.types = types;
+  c.name = s;
+  for (const GameKey& g : kGameKeys)
+    if (g.move != types && same_key(c.ascii, c.scan, g.key.ascii, g.key.scan))
+      return fail(error, "wants a key the game leaves free, not '" + s +
+                             "' (the game's own: Enter, Esc, Up, Down, Alt+F10, 4, 6, F, r, e, q, x, y)");
+  std::erase_if(o.chosen_keys, [](const ChosenKey& k) { return k.types == types; });
+  for (const ChosenKey& k : o.chosen_keys)
+    if (same_key(c.ascii, c.scan, k.ascii, k.scan))
+      return fail(error, "wants a key of its own, not '" + s + "' (" + move_option(k.types) + " is '" + k.name + "')");
+  o.chosen_keys.push_back(c);
+  return true;
+}
+
 template <std::string Options::*field>
 bool set_text(const std::string& s, Options& o, std::string&) {
   o.*field = s;
@@ -155,6 +201,13 @@ std::vector<OptionSpec> make_option_table() {
   flag("pause-when-inactive", &Options::pause_when_inactive, true,
        "Pause the game while the window is not the active one");
   flag("mute-when-inactive", &Options::mute_when_inactive, true, "Silence the sound while the window is not the active one");
+  value("key-left", "KEY", set_chosen_key<'4'>, true,
+        "A key of your choice that also steers left (types 4), named as in a key script: a, Left, Space, F1 ... "
+        "(a letter with or without Shift; not a key the game uses elsewhere)");
+  value("key-right", "KEY", set_chosen_key<'6'>, true, "A key of your choice that also steers right (types 6)");
+  value("key-fire", "KEY", set_chosen_key<'F'>, true, "A key of your choice that also fires (types F)");
+  value("key-reload", "KEY", set_chosen_key<'r'>, true,
+        "A key of your choice that also reloads the launcher (types r)");
   value("config", "FILE", nullptr, false,
         "Read the settings from FILE instead of $XDG_CONFIG_HOME/vantu6/vantu6.ini (~/.config/vantu6/vantu6.ini); "
         "a headless run reads settings only from this option");
@@ -175,7 +228,8 @@ const std::vector<KeyDoc>& key_table() {
   static const std::vector<KeyDoc> table = {
       {"opening (lock-on)", "Any key tries to lock on while the target is between the white lines"},
       {"main menu", "Up and Down move the highlight, Enter chooses; Esc or q quits; x draws the menu afresh"},
-      {"stage", "4 moves left, 6 moves right, F or f fires, r reloads the launcher, q ends the stage"},
+      {"stage", "4 moves left, 6 moves right, F or f fires, r reloads the launcher, q ends the stage; keys of your "
+                "own for the four moves with key-left, key-right, key-fire and key-reload"},
       {"continue prompt", "y or Y plays again; any other key returns to the main menu"},
       {"window", "Alt+Enter toggles full screen; Print Screen saves the picture as shown as vantu6-DATE-TIME.png in the pictures folder "
                  "(XDG_PICTURES_DIR of ~/.config/user-dirs.dirs, else ~/Pictures) and names the file on standard "

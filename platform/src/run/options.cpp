@@ -70,7 +70,13 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
     return CommandLine::usage_error;
   };
   // The settings file's values were checked line by line as it was read; what fails
-  // here came from the command line.
+  // here came from the command line, or clashes with an earlier option (two moves
+  // given one chosen key), and is named where it was given.
+  auto given_as = [&](const std::string& name) {
+    if (const int line = settings->line_of(name); line > 0)
+      return settings->file_read() + ":" + std::to_string(line) + ": " + name;
+    return "--" + name;
+  };
   for (const OptionSpec& spec : option_table()) {
     if (spec.set == nullptr) continue;
     std::string error;
@@ -81,7 +87,7 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
       // An empty FILE (--input '', --trace '' ...) is a mistake, not "no file".
       return bad("--" + spec.name + " wants a " + spec.value + ", not an empty one");
     } else if (app.count("--" + spec.name) > 0 && !spec.set(values[spec.name], o, error)) {
-      return bad("--" + spec.name + " " + error);
+      return bad(given_as(spec.name) + " " + error);
     }
   }
   o.settings_file = settings->file_read();

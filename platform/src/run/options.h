@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "keyboard/chosen_keys.h"
+
 namespace pc::machine {
 
 struct SnapRequest {
@@ -37,6 +39,7 @@ struct Options {
   int volume = 100;     // 0..100, applied to the sound device's output only
   bool pause_when_inactive = false;
   bool mute_when_inactive = false;
+  std::vector<ChosenKey> chosen_keys;  // key-left, key-right, key-fire, key-reload
   std::string settings_file;         // the settings file read, or empty
   std::vector<std::string> from_settings;  // the options the settings file set
   bool skip_opening = false;  // test and demo aid: start at the main menu

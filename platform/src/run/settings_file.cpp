@@ -2,7 +2,6 @@
 // option table so that a mistake names its file and line.
 #include "run/settings_file.h"
 
-#include <map>
 #include <sstream>
 
 #include "files/user_folders.h"
@@ -80,7 +79,10 @@ std::vector<CLI::ConfigItem> SettingsFile::from_config(std::istream& input) cons
       if (const std::string error = check_setting(item); !error.empty()) throw CLI::ConfigError(where + error);
       if (const auto [it, fresh] = line_of.emplace(item.name, line_no); !fresh)
         throw CLI::ConfigError(where + item.name + " is set twice (first on line " + std::to_string(it->second) + ")");
-      if (app_.count("--" + item.name) == 0) applied_.insert(item.name);
+      if (app_.count("--" + item.name) == 0) {
+        applied_.insert(item.name);
+        lines_[item.name] = line_no;
+      }
       items.push_back(std::move(item));
     }
   }

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,11 +27,17 @@ class SettingsFile final : public CLI::ConfigINI {
   const std::set<std::string>& applied() const { return applied_; }
   // The file read (empty when none was).
   const std::string& file_read() const { return file_read_; }
+  // The line of the file that set a key the command line did not, or 0.
+  int line_of(const std::string& name) const {
+    const auto it = lines_.find(name);
+    return it == lines_.end() ? 0 : it->second;
+  }
 
  private:
   const CLI::App& app_;
   std::string default_path_;
   mutable std::set<std::string> applied_;
+  mutable std::map<std::string, int> lines_;
   mutable std::string file_read_;
 };
 
