@@ -13,7 +13,7 @@ SRC=$(cd "$(dirname "$0")/.." && pwd)
 need_tools Xvfb xdotool python3
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>/dev/null || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 start_xvfb
 export SDL_AUDIODRIVER=disk
 
@@ -37,7 +37,7 @@ with open(sys.argv[2], "wb") as raw, open(sys.argv[3], "w") as log:
   reader=$!
   SDL_DISKAUDIOFILE=audio.fifo start_game --skip-opening --scale 1 --seed 1
   win=$(find_window 15) || fail "no window: $(cat game.err)"
-  xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+  xdotool windowfocus --sync "$win" 2>>"$QUIET" || xdotool windowfocus "$win"
   sleep 1.5
   before=$(date +%s.%N)
   xdotool key Escape
@@ -46,7 +46,7 @@ with open(sys.argv[2], "wb") as raw, open(sys.argv[3], "w") as log:
   sleep 1
   kill -TERM "$GAME_PID"
   wait_game_end 5
-  wait "$reader" 2>/dev/null
+  wait "$reader" 2>>"$QUIET"
 done
 
 python3 - "$PRESSES" <<'PY'

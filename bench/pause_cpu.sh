@@ -19,7 +19,7 @@ ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>"$E2E_TMP/cp.err" || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 start_xvfb
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw"
 start_game --seed 5 --scale "$SCALE" "$@"
@@ -28,13 +28,13 @@ sleep 4  # the title card, then the lock-on game: the target sweeps and ticks
 a=$(cpu_ticks "$GAME_PID")
 sleep "$SECONDS_MEASURED"
 b=$(cpu_ticks "$GAME_PID")
-xdotool windowfocus --sync "$win" 2>"$E2E_TMP/focus.err" || xdotool windowfocus "$win"
+xdotool windowfocus --sync "$win" 2>>"$QUIET" || xdotool windowfocus "$win"
 xdotool key Pause
 wait_for_title "$win" "Vantu VI (paused: press a key)" 10 || fail "Pause did not pause"
 c=$(cpu_ticks "$GAME_PID")
 sleep "$SECONDS_MEASURED"
 d=$(cpu_ticks "$GAME_PID")
-kill -0 "$GAME_PID" 2>"$E2E_TMP/kill.err" || fail "the program ended before the measurement was over"
+kill -0 "$GAME_PID" 2>>"$QUIET" || fail "the program ended before the measurement was over"
 kill -TERM "$GAME_PID"
 wait_game_end 5
 awk -v a="$a" -v b="$b" -v c="$c" -v d="$d" -v t="$ticks" -v s="$SECONDS_MEASURED" -v k="$SCALE" -v x="$*" '

@@ -19,17 +19,17 @@ ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>/dev/null || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 start_xvfb
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw"
 echo 'wait Esc' >quit.txt
 start_game --skip-opening --scale "$SCALE" --input quit.txt "$@"
-find_window 15 >/dev/null || fail "no window: $(cat game.err)"
+find_window 15 >>"$QUIET" || fail "no window: $(cat game.err)"
 sleep 10  # the closing's credits and burst, then the information file in text mode
 a=$(cpu_ticks "$GAME_PID")
 sleep "$SECONDS_MEASURED"
 b=$(cpu_ticks "$GAME_PID")
-kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended before the measurement was over"
+kill -0 "$GAME_PID" 2>>"$QUIET" || fail "the program ended before the measurement was over"
 kill -TERM "$GAME_PID"
 wait_game_end 5
 awk -v a="$a" -v b="$b" -v t="$ticks" -v s="$SECONDS_MEASURED" -v k="$SCALE" \

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The window's cost and pace, measured under Xvfb with audio rendered in real time
-# (SDL's disk driver into /dev/null): CPU use while the menu waits and during play,
+# (SDL's disk driver into a file of the run's own): CPU use while the menu waits and during play,
 # wall against virtual time over a minute of play, the spread of present intervals,
 # the time from a key event to the type-ahead buffer, and start-up to first frame.
 # Usage: bench/window_pacing.sh [path/to/vantu6] [play seconds, default 60]
@@ -23,9 +23,9 @@ cpu_percent() {
 }
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>/dev/null || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 start_xvfb
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw"
 
 # 1. The menu waiting for a key.
 launch=$(date +%s.%N)
@@ -35,7 +35,7 @@ seen=$(date +%s.%N)
 sleep 2
 menu_cpu=$(cpu_percent 10)
 # Keys while the menu waits in getch: the window's events wake the wait at once.
-xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool windowfocus --sync "$win" 2>>"$QUIET"
 for i in $(seq 1 20); do xdotool key Down; sleep 0.1; xdotool key Up; sleep 0.1; done
 kill -TERM "$GAME_PID"
 wait_game_end 5
@@ -46,12 +46,12 @@ win=$(find_window 15) || fail "no window: $(cat game.err)"
 sleep 1
 type_keys "$win" Return
 sleep 4  # the "Stage One" banner scrolls away
-( for i in $(seq 1 $((PLAY_S * 2))); do xdotool key 4 2>/dev/null; sleep 0.25; xdotool key 6 2>/dev/null; sleep 0.25; done ) &
+( for i in $(seq 1 $((PLAY_S * 2))); do xdotool key 4 2>>"$QUIET"; sleep 0.25; xdotool key 6 2>>"$QUIET"; sleep 0.25; done ) &
 typist=$!
 play_cpu=$(cpu_percent 10)
 sleep $((PLAY_S - 10))
-kill "$typist" 2>/dev/null
-wait "$typist" 2>/dev/null
+kill "$typist" 2>>"$QUIET"
+wait "$typist" 2>>"$QUIET"
 kill -TERM "$GAME_PID"
 wait_game_end 5
 

@@ -22,22 +22,22 @@ close_during() {
   win=$(find_window 15) || fail "no window appeared: $(cat "$E2E_TMP/game.err")"
   local i
   for i in $(seq 1 1200); do
-    grep -q -- "$pattern" trace.jsonl 2>/dev/null && break
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before $what: $(cat "$E2E_TMP/game.err")"
+    grep -q -- "$pattern" trace.jsonl 2>>"$QUIET" && break
+    kill -0 "$GAME_PID" 2>>"$QUIET" || fail "the game ended before $what: $(cat "$E2E_TMP/game.err")"
     sleep 0.05
   done
   grep -q -- "$pattern" trace.jsonl || fail "the demo never reached $what"
   # Well inside the moment, with its tones sounding.
   sleep "$after_s"
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during $what by itself"
+  kill -0 "$GAME_PID" 2>>"$QUIET" || fail "the game ended during $what by itself"
   local lines_before
   lines_before=$(wc -l <trace.jsonl)
   local closed_at
   closed_at=$(date +%s%N)
   case "$how" in
     wm) python3 "$SRC/tests/e2e/wm_close.py" "$win" || fail "could not ask the window to close" ;;
-    kill) xdotool windowkill "$win" 2>/dev/null || fail "xdotool windowkill failed" ;;
-    destroy) xdotool windowclose "$win" 2>/dev/null || fail "xdotool windowclose failed" ;;
+    kill) xdotool windowkill "$win" 2>>"$QUIET" || fail "xdotool windowkill failed" ;;
+    destroy) xdotool windowclose "$win" 2>>"$QUIET" || fail "xdotool windowclose failed" ;;
   esac
   wait_game_end 3
   local status=$GAME_STATUS
@@ -63,12 +63,12 @@ close_during() {
     *) fail "the tone was left on: the trace's last tone is $last_tone" ;;
   esac
   # The session's recording was written whole.
-  grep -q '^seed ' session.keys 2>/dev/null || fail "the recording was not written"
+  grep -q '^seed ' session.keys 2>>"$QUIET" || fail "the recording was not written"
   # The audio device stopped with the program.
   local size1 size2
-  size1=$(stat -c %s audio.raw 2>/dev/null || echo 0)
+  size1=$(stat -c %s audio.raw 2>>"$QUIET" || echo 0)
   sleep 0.3
-  size2=$(stat -c %s audio.raw 2>/dev/null || echo 0)
+  size2=$(stat -c %s audio.raw 2>>"$QUIET" || echo 0)
   [ "$size1" = "$size2" ] || fail "audio went on after the program ended"
   echo "PASS: closing the window ($how) during $what ended the program in $took_ms ms with status $status, tone off ($((lines_before)) trace lines before)"
 }

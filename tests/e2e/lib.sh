@@ -3,6 +3,8 @@
 
 BIN=$(readlink -f "$BIN")
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantu6-e2e.XXXXXX")
+# What the tools say that no test reads goes here, never to a system path.
+QUIET="$E2E_TMP/quiet.log"
 # The game keeps the window's place and reads the player's settings from these: a test
 # starts from none and leaves the user's own alone.
 export XDG_STATE_HOME="$E2E_TMP/state" XDG_CONFIG_HOME="$E2E_TMP/config"
@@ -11,9 +13,9 @@ GAME_PID=
 WM_PID=
 
 cleanup() {
-  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill -KILL "$GAME_PID" 2>/dev/null; fi
-  if [ -n "$WM_PID" ] && kill -0 "$WM_PID" 2>/dev/null; then kill "$WM_PID" 2>/dev/null; wait "$WM_PID" 2>/dev/null; fi
-  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
+  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>>"$QUIET"; then kill -KILL "$GAME_PID" 2>>"$QUIET"; fi
+  if [ -n "$WM_PID" ] && kill -0 "$WM_PID" 2>>"$QUIET"; then kill "$WM_PID" 2>>"$QUIET"; wait "$WM_PID" 2>>"$QUIET"; fi
+  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>>"$QUIET"; then kill "$XVFB_PID" 2>>"$QUIET"; wait "$XVFB_PID" 2>>"$QUIET"; fi
   if [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_TMP"; else echo "kept $E2E_TMP"; fi
 }
 trap cleanup EXIT
@@ -28,7 +30,7 @@ fail() {
 need_tools() {
   local t
   for t in "$@"; do
-    command -v "$t" >/dev/null 2>&1 || { echo "SKIP: '$t' is not installed (scripts/deps installs it)"; exit 77; }
+    command -v "$t" >>"$QUIET" 2>&1 || { echo "SKIP: '$t' is not installed (scripts/deps installs it)"; exit 77; }
   done
 }
 
@@ -45,15 +47,15 @@ start_xvfb() {
     XVFB_PID=$!
     local i
     for i in $(seq 1 50); do
-      if [ -e "/tmp/.X11-unix/X$n" ] && DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+      if [ -e "/tmp/.X11-unix/X$n" ] && DISPLAY=":$n" xdotool getdisplaygeometry >>"$QUIET" 2>&1; then
         export DISPLAY=":$n"
         return 0
       fi
-      kill -0 "$XVFB_PID" 2>/dev/null || break
+      kill -0 "$XVFB_PID" 2>>"$QUIET" || break
       sleep 0.1
     done
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
+    kill "$XVFB_PID" 2>>"$QUIET"
+    wait "$XVFB_PID" 2>>"$QUIET"
     XVFB_PID=
   done
   fail "could not start Xvfb"
@@ -67,8 +69,8 @@ start_wm() {
   WM_PID=$!
   local i
   for i in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    kill -0 "$WM_PID" 2>/dev/null || break
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>>"$QUIET" | grep -q 'window id' && return 0
+    kill -0 "$WM_PID" 2>>"$QUIET" || break
     sleep 0.1
   done
   fail "the window manager did not start: $(cat "$E2E_TMP/wm.log")"
@@ -79,9 +81,9 @@ start_wm() {
 wait_for_size() {
   local win=$1 want=$2 limit=$3 i now=
   for i in $(seq 1 $((limit * 10))); do
-    now=$(xdotool getwindowgeometry "$win" 2>/dev/null | sed -n 's/.*Geometry: //p')
+    now=$(xdotool getwindowgeometry "$win" 2>>"$QUIET" | sed -n 's/.*Geometry: //p')
     [ "$now" = "$want" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || break
+    kill -0 "$GAME_PID" 2>>"$QUIET" || break
     sleep 0.1
   done
   echo "the window is ${now:-gone}, not $want" >&2
@@ -92,9 +94,9 @@ wait_for_size() {
 wait_for_title() {
   local win=$1 want=$2 limit=$3 i now=
   for i in $(seq 1 $((limit * 10))); do
-    now=$(xdotool getwindowname "$win" 2>/dev/null)
+    now=$(xdotool getwindowname "$win" 2>>"$QUIET")
     [ "$now" = "$want" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || break
+    kill -0 "$GAME_PID" 2>>"$QUIET" || break
     sleep 0.1
   done
   echo "the window's title is '$now', not '$want'" >&2
@@ -112,12 +114,12 @@ start_game() {
 find_window() {
   local limit=$1 i id
   for i in $(seq 1 $((limit * 10))); do
-    id=$(xdotool search --onlyvisible --name '^Vantu VI$' 2>/dev/null | head -n 1)
+    id=$(xdotool search --onlyvisible --name '^Vantu VI$' 2>>"$QUIET" | head -n 1)
     if [ -n "$id" ]; then
       echo "$id"
       return 0
     fi
-    kill -0 "$GAME_PID" 2>/dev/null || { echo "the game ended; its output: $(head -c 300 "$E2E_TMP/game.out")" >&2; return 1; }
+    kill -0 "$GAME_PID" 2>>"$QUIET" || { echo "the game ended; its output: $(head -c 300 "$E2E_TMP/game.out")" >&2; return 1; }
     sleep 0.1
   done
   return 1
@@ -135,13 +137,13 @@ wait_until() {
 
 # The window's picture as a PNG.
 shot() {
-  import -window "$1" "PNG24:$2" 2>/dev/null
+  import -window "$1" "PNG24:$2" 2>>"$QUIET"
 }
 
 # Number of pixels that differ between two pictures (999999 when they cannot be compared).
 pixels_differing() {
   local n
-  n=$(compare -metric AE "$1" "$2" null: 2>&1 >/dev/null)
+  n=$(compare -metric AE "$1" "$2" null: 2>&1 >>"$QUIET")
   case "$n" in '' | *[!0-9]*) echo 999999 ;; *) echo "$n" ;; esac
 }
 
@@ -153,10 +155,10 @@ wait_for_picture() {
     shot "$win" "$E2E_TMP/now.png"
     diff=$(pixels_differing "$E2E_TMP/now.png" "$want")
     [ "$diff" = 0 ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || break
+    kill -0 "$GAME_PID" 2>>"$QUIET" || break
     sleep 0.2
   done
-  cp "$E2E_TMP/now.png" "$want.window.png" 2>/dev/null
+  cp "$E2E_TMP/now.png" "$want.window.png" 2>>"$QUIET"
   echo "the window differs from $(basename "$want") in $diff pixels" >&2
   return 1
 }
@@ -167,7 +169,7 @@ wait_game_end() {
   local limit=$1 i
   GAME_STATUS=running
   for i in $(seq 1 $((limit * 20))); do
-    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+    if ! kill -0 "$GAME_PID" 2>>"$QUIET"; then
       wait "$GAME_PID"
       GAME_STATUS=$?
       GAME_PID=
@@ -181,6 +183,6 @@ wait_game_end() {
 type_keys() {
   local win=$1
   shift
-  xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+  xdotool windowfocus --sync "$win" 2>>"$QUIET" || xdotool windowfocus "$win"
   xdotool key --delay 80 "$@"
 }

@@ -42,7 +42,7 @@ while [ $SECONDS -lt $limit ]; do
     shown=$(date +%s%N)
     break
   fi
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended during the closing: $(cat game.err)"
+  kill -0 "$GAME_PID" 2>>"$QUIET" || fail "the program ended during the closing: $(cat game.err)"
 done
 [ -n "$shown" ] || fail "the window did not show the text screen as headless within 30 s ($(cat check.txt))"
 
@@ -54,7 +54,7 @@ echo "closing: ${took_ms} ms in the window until the text screen showed, ${closi
 
 # The two bytes on standard input are not the game's: it still waits for the window's.
 sleep 1
-kill -0 "$GAME_PID" 2>/dev/null || fail "the program took its last keys from the terminal: $(cat game.err)"
+kill -0 "$GAME_PID" 2>>"$QUIET" || fail "the program took its last keys from the terminal: $(cat game.err)"
 type_keys "$win" x y
 wait_game_end 10
 [ "$GAME_STATUS" = 0 ] || fail "the program ended with '$GAME_STATUS' after text mode (want 0): $(cat game.err)"

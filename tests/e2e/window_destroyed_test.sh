@@ -12,7 +12,7 @@ SRC=$2
 need_tools Xvfb xdotool import compare
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>/dev/null || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 printf 'wait snap:menu.png\n' >keys.txt
 timeout 60 "$BIN" --headless --skip-opening --input keys.txt >headless.out 2>headless.err </dev/null ||
   fail "the headless reference run failed: $(cat headless.err)"
@@ -38,6 +38,6 @@ for renderer in pixels opengl; do
   [ "$GAME_STATUS" = 0 ] ||
     fail "destroying the window ended the program with '$GAME_STATUS' (want 0, $renderer): $(cat game.err)"
   grep -q "X Error" game.err && fail "an X error reached the user ($renderer): $(cat game.err)"
-  grep -q '^seed ' session.keys 2>/dev/null || fail "the recording was not written ($renderer)"
+  grep -q '^seed ' session.keys 2>>"$QUIET" || fail "the recording was not written ($renderer)"
   echo "PASS ($renderer): the window destroyed under the waiting menu ends the program with 0, the recording written"
 done

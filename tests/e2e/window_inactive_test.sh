@@ -12,7 +12,7 @@ SRC=$2
 need_tools Xvfb xdotool python3 evilwm xlogo import compare
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>"$E2E_TMP/cp.err" || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 # The menu as it looks after Down and after Up again, headless.
 printf 'wait snap:menu.png\nwait Down\nwait snap:down.png\n' >keys.txt
 timeout 60 "$BIN" --headless --skip-opening --input keys.txt >headless.out 2>headless.err <keys.txt
@@ -22,14 +22,14 @@ start_wm
 mkdir -p "$XDG_CONFIG_HOME/vantu6"
 settings="$XDG_CONFIG_HOME/vantu6/vantu6.ini"
 # The other window the focus goes to.
-xlogo -geometry 200x200+800+0 >"$E2E_TMP/xlogo.out" 2>&1 &
+xlogo -geometry 200x200+800+0 >>"$QUIET" 2>&1 &
 LOGO_PID=$!
-trap 'kill "$LOGO_PID" 2>"$E2E_TMP/kill.err"; cleanup' EXIT
+trap 'kill "$LOGO_PID" 2>>"$QUIET"; cleanup' EXIT
 other=$(xdotool search --sync --name '^xlogo$' | head -n 1)
 [ -n "$other" ] || fail "the other window did not appear"
 
-focus() { xdotool windowfocus --sync "$1" 2>"$E2E_TMP/focus.err" || xdotool windowfocus "$1"; }
-bytes() { stat -c %s "$1" 2>"$E2E_TMP/stat.err" || echo 0; }
+focus() { xdotool windowfocus --sync "$1" 2>>"$QUIET" || xdotool windowfocus "$1"; }
+bytes() { stat -c %s "$1" 2>>"$QUIET" || echo 0; }
 rate=48000
 
 # The lock-on game ticks without end until a key: the sound of one run, the focus taken

@@ -11,7 +11,7 @@ SRC=$2
 need_tools Xvfb xdotool import compare python3
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>/dev/null || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 
 # The reference pictures, headless, from the same keys.
 cat >keys.txt <<'KEYS'

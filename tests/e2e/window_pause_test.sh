@@ -9,7 +9,7 @@ SRC=$2
 need_tools Xvfb xdotool python3
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>/dev/null || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 # The menu as it looks after Down and after Up again, headless.
 printf 'wait snap:menu.png\nwait Down\nwait snap:down.png\n' >keys.txt
 timeout 60 "$BIN" --headless --skip-opening --input keys.txt >headless.out 2>headless.err </dev/null

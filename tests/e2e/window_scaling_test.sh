@@ -12,7 +12,7 @@ SRC=$2
 need_tools Xvfb xdotool import compare convert identify xprop evilwm
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>/dev/null || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 echo "wait snap:menu.png" >keys.txt
 timeout 60 "$BIN" --headless --skip-opening --input keys.txt >headless.out 2>headless.err </dev/null
 [ -s menu.png ] || fail "the headless run took no snapshot: $(cat headless.err)"

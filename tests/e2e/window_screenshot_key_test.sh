@@ -11,7 +11,7 @@ SRC=$2
 need_tools Xvfb xdotool compare python3
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>/dev/null || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 printf 'wait snap:menu.png\nwait Down\nwait snap:down.png\n' > keys.txt
 timeout 60 "$BIN" --headless --skip-opening --input keys.txt >headless.out 2>headless.err </dev/null ||
   fail "the headless reference run failed: $(cat headless.err)"
@@ -27,10 +27,10 @@ wait_for_picture "$win" menu.png 20 || fail "the window never showed the menu"
 type_keys "$win" Print
 folder="$HOME/My Pictures/game"
 for i in $(seq 1 50); do
-  [ -n "$(ls "$folder"/vantu6-*.png 2>/dev/null)" ] && break
+  [ -n "$(ls "$folder"/vantu6-*.png 2>>"$QUIET")" ] && break
   sleep 0.1
 done
-saved=$(ls "$folder"/vantu6-*.png 2>/dev/null | head -n 1)
+saved=$(ls "$folder"/vantu6-*.png 2>>"$QUIET" | head -n 1)
 [ -n "$saved" ] || fail "no picture in $folder: $(cat game.err)"
 [ "$(pixels_differing "$saved" menu.png)" = 0 ] || fail "the saved picture differs from the menu"
 grep -qF "screenshot saved to $saved" game.err || fail "no notice naming $saved: $(cat game.err)"

@@ -10,7 +10,7 @@ SRC=$2
 need_tools Xvfb xdotool python3
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>/dev/null || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 start_xvfb
 export XDG_CONFIG_HOME="$E2E_TMP/config"
 export XDG_STATE_HOME="$E2E_TMP/state"
@@ -25,10 +25,10 @@ peak_of_run() {
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" start_game --scale 1 --seed 5 "$@"
   for i in $(seq 1 150); do
     [ -f "$raw" ] && [ "$(stat -c %s "$raw")" -ge $((48000 * 4 * 9 / 2)) ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || break
+    kill -0 "$GAME_PID" 2>>"$QUIET" || break
     sleep 0.1
   done
-  kill -INT "$GAME_PID" 2>/dev/null
+  kill -INT "$GAME_PID" 2>>"$QUIET"
   wait_game_end 5
   [ "$GAME_STATUS" = 130 ] || fail "the run ended with '$GAME_STATUS' (want 130): $(cat game.err)"
   python3 "$SRC/tests/e2e/audio_peak.py" "$raw" 48000 3
@@ -56,10 +56,10 @@ lit_width() {
   for i in $(seq 1 20); do
     sleep 0.3
     shot "$win" "$E2E_TMP/menu.png"
-    [ "$(identify -format %w "$E2E_TMP/menu.png" 2>/dev/null)" -gt 700 ] 2>/dev/null && break
+    [ "$(identify -format %w "$E2E_TMP/menu.png" 2>>"$QUIET")" -gt 700 ] 2>>"$QUIET" && break
   done
-  w=$(convert "$E2E_TMP/menu.png" -trim -format %w info: 2>/dev/null)
-  kill -INT "$GAME_PID" 2>/dev/null
+  w=$(convert "$E2E_TMP/menu.png" -trim -format %w info: 2>>"$QUIET")
+  kill -INT "$GAME_PID" 2>>"$QUIET"
   wait_game_end 5
   echo "${w:-0}"
 }

@@ -10,7 +10,7 @@ SRC=$2
 need_tools Xvfb xdotool python3
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>/dev/null || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 start_xvfb
 
 # The lock-on glide begins a few seconds into the opening; let it tick for a while.
@@ -18,8 +18,8 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" start_game --scale 1
 win=$(find_window 15) || fail "no window appeared: $(cat game.err)"
 # Until the device has been given 9 s of sound (48 kHz, 4-byte samples), however slow the
 # machine is to start: by then the lock-on ticks dominate what was heard.
-wait_until '[ "$(stat -c %s audio.raw 2>/dev/null || echo 0)" -ge $((9 * 48000 * 4)) ] || ! kill -0 "$GAME_PID" 2>/dev/null' 60
-kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the opening: $(cat game.err)"
+wait_until '[ "$(stat -c %s audio.raw 2>>"$QUIET" || echo 0)" -ge $((9 * 48000 * 4)) ] || ! kill -0 "$GAME_PID" 2>>"$QUIET"' 60
+kill -0 "$GAME_PID" 2>>"$QUIET" || fail "the game ended during the opening: $(cat game.err)"
 kill -INT "$GAME_PID"
 wait_game_end 5
 status=$GAME_STATUS
@@ -31,7 +31,7 @@ python3 "$SRC/tests/e2e/tone_check.py" audio.raw 48000 3005.5 || fail "the lock-
 SDL_AUDIODRIVER=no-such-driver start_game --scale 1
 win=$(find_window 15) || fail "without sound the window did not appear: $(cat game.err)"
 wait_until 'grep -q "without sound" game.err' 10
-kill -0 "$GAME_PID" 2>/dev/null || fail "without sound the game did not go on: $(cat game.err)"
+kill -0 "$GAME_PID" 2>>"$QUIET" || fail "without sound the game did not go on: $(cat game.err)"
 kill -TERM "$GAME_PID"
 wait_game_end 5
 status=$GAME_STATUS

@@ -14,7 +14,7 @@ need_tools Xvfb xdotool import convert python3
 CHECK="$SRC/tests/e2e/text_picture_check.py"
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>/dev/null || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 
 # The references: the text screen at four moments 8 refreshes of 70 Hz apart, so
 # that every phase of the cursor's and the characters' blink is among them.
@@ -42,7 +42,7 @@ while [ $SECONDS -lt $limit ]; do
     case " $seen " in *" $n "*) ;; *) seen="$seen $n" ;; esac
     [ "$(echo $seen | wc -w)" -ge 2 ] && break
   fi
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended before the two keys: $(cat game.err)"
+  kill -0 "$GAME_PID" 2>>"$QUIET" || fail "the program ended before the two keys: $(cat game.err)"
   sleep 0.2
 done
 [ -n "$seen" ] || { cp now.png "$E2E_TMP/last-window.png"; fail "the window never showed the headless text screen ($n)"; }
@@ -96,7 +96,7 @@ PY
 
 # A damaged font file: the graphics cannot start although there is a display.
 mkdir damaged && cd damaged
-cp "$SRC/aboutond.txt" . 2>/dev/null || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 printf 'not a font\n' >rowmant.jhf
 phases halt >reference.txt
 timeout 60 "$BIN" --headless --input reference.txt >headless.out 2>headless.err </dev/null
@@ -108,7 +108,7 @@ shown=
 limit=$((SECONDS + 30))
 while [ $SECONDS -lt $limit ]; do
   shot "$win" now.png
-  if python3 "$CHECK" now.png halt0.png halt1.png halt2.png halt3.png >/dev/null; then
+  if python3 "$CHECK" now.png halt0.png halt1.png halt2.png halt3.png >>"$QUIET"; then
     shown=1
     break
   fi
