@@ -28,7 +28,14 @@ bool AudioOut::open(std::string& warning) {
   // The callback is the timeline's only reader in a window session: what it has
   // played is freed, so a long session stays bounded (unless a WAV needs it all).
   synth_->set_discard_consumed(true);
+  if (!open_device(warning)) {
+    close();
+    return false;
+  }
+  return true;
+}
 
+bool AudioOut::open_device(std::string& warning) {
   SDL_AudioSpec want{};
   want.freq = kRateHz;
   want.format = AUDIO_F32SYS;
@@ -41,9 +48,9 @@ bool AudioOut::open(std::string& warning) {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
     warning = std::string("no sound: ") + SDL_GetError();
-    close();
     return false;
   }
+  quiet_run_.store(0, std::memory_order_relaxed);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -51,6 +58,7 @@ bool AudioOut::open(std::string& warning) {
 void AudioOut::close() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   device_ = 0;
+  resting_ = false;
   synth_.reset();
   if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audio_started_ = false;
@@ -58,6 +66,29 @@ void AudioOut::close() {
 
 void AudioOut::pause(bool on) {
   if (device_ != 0) SDL_PauseAudioDevice(device_, on ? 1 : 0);
+}
+
+bool AudioOut::quiet_for(std::int64_t ns) const {
+  const std::int64_t buffers = ns * kRateHz / 1'000'000'000 / kBufferSamples;
+  return device_ != 0 && static_cast<std::int64_t>(quiet_run_.load(std::memory_order_relaxed)) >= buffers;
+}
+
+void AudioOut::rest() {
+  if (device_ == 0) return;
+  // Closing waits for the callback to return: the synthesiser is this thread's after it.
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  resting_ = true;
+  ++rests_;
+}
+
+bool AudioOut::wake(std::string& warning) {
+  if (!resting_) return true;
+  resting_ = false;
+  QuietStderr quiet;
+  // The stream starts again where virtual time is by the first callback: the synthesiser
+  // seeks there over the silence it did not render.
+  return open_device(warning);
 }
 
 void AudioOut::callback(void* self, Uint8* stream, int len) {
@@ -97,20 +128,25 @@ void AudioOut::fill(float* out, int n) {
   const int stretch = error > band ? kMaxStretchSamples : error < -band ? -kMaxStretchSamples : 0;
   const int m = n + stretch;
   if (measuring_) synth_->set_event_log(&placed_ns_);
-  if (stretch == 0 && synth_->render_silence(out, static_cast<std::size_t>(n))) {
+  // A stretched buffer is rendered into the scratch buffer and fitted into this one.
+  if (stretch != 0) scratch_.resize(static_cast<std::size_t>(m));
+  float* const rendered = stretch == 0 ? out : scratch_.data();
+  if (synth_->render_silence(rendered, static_cast<std::size_t>(m))) {
+    if (stretch != 0) std::fill(out, out + n, 0.0f);
     silent_.fetch_add(1, std::memory_order_relaxed);
-  } else if (stretch == 0) {
-    synth_->render(out, static_cast<std::size_t>(n));
+    quiet_run_.fetch_add(1, std::memory_order_relaxed);
   } else {
-    scratch_.resize(static_cast<std::size_t>(m));
-    synth_->render(scratch_.data(), static_cast<std::size_t>(m));
-    // Linear interpolation from m samples onto n, first and last kept.
-    const double step = static_cast<double>(m - 1) / (n - 1);
-    for (int i = 0; i < n; ++i) {
-      const double at = i * step;
-      const int k = std::min(static_cast<int>(at), m - 2);
-      const double f = at - k;
-      out[i] = static_cast<float>(scratch_[k] * (1.0 - f) + scratch_[k + 1] * f);
+    quiet_run_.store(0, std::memory_order_relaxed);
+    synth_->render(rendered, static_cast<std::size_t>(m));
+    if (stretch != 0) {
+      // Linear interpolation from m samples onto n, first and last kept.
+      const double step = static_cast<double>(m - 1) / (n - 1);
+      for (int i = 0; i < n; ++i) {
+        const double at = i * step;
+        const int k = std::min(static_cast<int>(at), m - 2);
+        const double f = at - k;
+        out[i] = static_cast<float>(scratch_[k] * (1.0 - f) + scratch_[k + 1] * f);
+      }
     }
   }
   // The volume at the device's end of the synthesiser: the timeline and the

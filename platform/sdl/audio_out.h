@@ -43,7 +43,20 @@ class AudioOut {
   // no device (the run then goes on silent).
   bool open(std::string& warning);
   void close();
-  bool is_open() const { return device_ != 0; }
+  // True while the sound is the device's, resting or not.
+  bool is_open() const { return device_ != 0 || resting_; }
+
+  // A long silence while the game waits for a key can let the device go, so that its
+  // thread no longer wakes for every 5 ms buffer of nothing (the closing's text screen);
+  // wake() opens it again before the game goes on, the synthesiser as it was. Only the
+  // game's thread calls these, while it adds nothing to the timeline.
+  // Whether the device has played at least `ns` of settled silence in a row.
+  bool quiet_for(std::int64_t ns) const;
+  void rest();
+  // Opens the device again after a rest; false with a warning when it cannot be had
+  // any more (the run then goes on silent).
+  bool wake(std::string& warning);
+  bool resting() const { return resting_; }
   // Paused, the device plays silence and the timeline waits where it is.
   void pause(bool on);
 
@@ -62,6 +75,8 @@ class AudioOut {
   std::uint64_t resyncs() const { return resyncs_.load(); }
   // Buffers given silence without running the synthesiser (speaker off, settled).
   std::uint64_t silent_buffers() const { return silent_.load(); }
+  // Times the device was let go during a long silence.
+  std::uint64_t rests() const { return rests_; }
 
   // Measuring (the pacing benchmark): from each tone change's moment on the wall clock
   // (virtual time mapped by the pacer) to the end of the callback that rendered it,
@@ -70,6 +85,7 @@ class AudioOut {
   const std::vector<float>& latencies_ms() const { return latencies_ms_; }
 
  private:
+  bool open_device(std::string& warning);
   static void callback(void* self, Uint8* stream, int len);
   void fill(float* out, int n);
 
@@ -83,6 +99,10 @@ class AudioOut {
   std::atomic<std::uint64_t> waits_{0};
   std::atomic<std::uint64_t> resyncs_{0};
   std::atomic<std::uint64_t> silent_{0};
+  // Buffers of settled silence since the last one that sounded.
+  std::atomic<std::uint64_t> quiet_run_{0};
+  bool resting_ = false;
+  std::uint64_t rests_ = 0;
   std::vector<float> scratch_;
   bool measuring_ = false;
   std::vector<std::uint64_t> placed_ns_;

@@ -174,7 +174,13 @@ class WindowBackend final : public Backend {
       pump_events();
       offer_pad_repeats();
       if (!key_waiting() && script_.fire_wait(now_ns(), take_snapshot)) break;
+      // Nothing can sound before the key. In text mode (the start-up error, the closing's
+      // last screen) the sound device goes after a while of silence: after the key comes
+      // at most a bell. In graphics mode the key starts tones at once (the credits, a
+      // stage), which must not wait for the device to open again.
+      if (text_mode_shown() && audio_.quiet_for(kAudioRestNs)) audio_.rest();
     }
+    wake_audio();
     return true;
   }
 
@@ -421,6 +427,15 @@ class WindowBackend final : public Backend {
     return true;
   }
 
+  // The sound device back after a rest in a wait, before the game goes on. Opening it
+  // takes wall time the modelled PC did not spend.
+  void wake_audio() {
+    if (!audio_.resting()) return;
+    std::string warning;
+    if (!audio_.wake(warning)) std::fprintf(stderr, "vantu6: %s; playing without sound\n", warning.c_str());
+    pacer_.anchor(Pacer::Clock::now(), now_ns());
+  }
+
   // With no sound device nobody consumes the timeline; drop what was played.
   void discard_unheard_tones() {
     SpeakerTimeline& t = speaker_timeline();
@@ -444,6 +459,7 @@ class WindowBackend final : public Backend {
                  ",\"audio_callbacks\":" + std::to_string(audio_.callbacks()) + ",\"audio_waits\":" +
                  std::to_string(audio_.waits()) + ",\"audio_resyncs\":" + std::to_string(audio_.resyncs()) +
                  ",\"audio_silent_buffers\":" + std::to_string(audio_.silent_buffers()) +
+                 ",\"audio_rests\":" + std::to_string(audio_.rests()) +
                  ",\"tone_latency_ms\":" + latency_json(audio_.latencies_ms()));
     // With the display gone, SDL's video shutdown would only talk to a dead connection.
     if (!display_lost()) SDL_Quit();
@@ -459,6 +475,7 @@ class WindowBackend final : public Backend {
   ScriptPlayer script_;
   std::optional<std::uint32_t> key_arrived_ms_;  // the press behind the next key (measuring)
   static constexpr int kSignalCheckMs = 250;  // how long a sleep waits before looking for signals
+  static constexpr std::int64_t kAudioRestNs = 1'000'000'000;  // the silence in a wait that lets the device go
   std::uint64_t next_refresh_ns_ = 0;
   std::uint64_t shown_version_ = 0;  // the screen's version last presented
   bool muted_for_focus_ = false;
