@@ -5,7 +5,7 @@
 # typed keys end the program with status 0, and standard output, a file here, got
 # nothing. With standard output on a pseudo-terminal the screen's rows are left there
 # in their colours. A damaged font file: the start-up error in the window, one key,
-# status 1.
+# status 1. Closing the window at either screen ends the program with 0.
 set -u
 BIN=$1
 SRC=$2
@@ -118,4 +118,31 @@ done
 type_keys "$win" space
 wait_game_end 5
 [ "$GAME_STATUS" = 1 ] || fail "a key at the start-up error ended the program with '$GAME_STATUS' (want 1)"
-echo "PASS: the closing's text screen and the start-up error in the window as headless; two keys end with 0; the terminal keeps the screen"
+
+# Closing the window in text mode ends the program as anywhere else: at the start-up
+# error and at the closing's two-key wait.
+close_at_text_screen() {
+  local what=$1 reference=$2 limit
+  shift 2
+  start_game --mute --scale 1 --scaling nearest "$@"
+  win=$(find_window 15) || fail "no window for $what: $(cat "$E2E_TMP/game.err")"
+  shown=
+  limit=$((SECONDS + 40))
+  while [ $SECONDS -lt $limit ]; do
+    shot "$win" now.png
+    if python3 "$CHECK" now.png "$reference"0.png "$reference"1.png "$reference"2.png "$reference"3.png >/dev/null; then
+      shown=1
+      break
+    fi
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended by itself at $what: $(cat "$E2E_TMP/game.err")"
+    sleep 0.2
+  done
+  [ -n "$shown" ] || fail "the window never showed $what"
+  python3 "$SRC/tests/e2e/wm_close.py" "$win" || fail "could not ask the window to close"
+  wait_game_end 5
+  [ "$GAME_STATUS" = 0 ] || fail "closing the window at $what ended the program with '$GAME_STATUS' (want 0): $(cat "$E2E_TMP/game.err")"
+}
+close_at_text_screen "the start-up error" halt
+cd "$E2E_TMP"
+close_at_text_screen "the closing's two-key wait" closing --skip-opening --input demo.txt
+echo "PASS: the closing's text screen and the start-up error in the window as headless; two keys end with 0; the terminal keeps the screen; closing the window there ends with 0"
