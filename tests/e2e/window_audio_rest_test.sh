@@ -12,9 +12,9 @@ SRC=$2
 need_tools Xvfb xdotool python3
 
 cd "$E2E_TMP"
-cp "$SRC/aboutond.txt" . 2>/dev/null || true
+cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
 raw="$E2E_TMP/audio.raw"
-size() { stat -c %s "$raw" 2>/dev/null || echo 0; }
+size() { stat -c %s "$raw" 2>>"$QUIET" || echo 0; }
 # Waits up to $1 seconds until the device has written something and then nothing for
 # a second.
 wait_for_rest() {
@@ -24,7 +24,7 @@ wait_for_rest() {
     sleep 1
     b=$(size)
     [ "$a" -gt 0 ] && [ "$a" = "$b" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || return 1
+    kill -0 "$GAME_PID" 2>>"$QUIET" || return 1
   done
   return 1
 }
@@ -49,7 +49,7 @@ at_rest=$(size)
 
 type_keys "$win" a
 wait_until '[ "$(size)" != "$at_rest" ]' 10 || fail "the first of the two keys did not bring the sound device back"
-kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended after one key: $(cat game.err)"
+kill -0 "$GAME_PID" 2>>"$QUIET" || fail "the program ended after one key: $(cat game.err)"
 type_keys "$win" b
 wait_game_end 10
 [ "$GAME_STATUS" = 0 ] || fail "two keys at the text screen ended the program with '$GAME_STATUS': $(cat game.err)"

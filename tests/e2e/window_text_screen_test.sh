@@ -130,11 +130,11 @@ close_at_text_screen() {
   limit=$((SECONDS + 40))
   while [ $SECONDS -lt $limit ]; do
     shot "$win" now.png
-    if python3 "$CHECK" now.png "$reference"0.png "$reference"1.png "$reference"2.png "$reference"3.png >/dev/null; then
+    if python3 "$CHECK" now.png "$reference"0.png "$reference"1.png "$reference"2.png "$reference"3.png >>"$QUIET"; then
       shown=1
       break
     fi
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended by itself at $what: $(cat "$E2E_TMP/game.err")"
+    kill -0 "$GAME_PID" 2>>"$QUIET" || fail "the program ended by itself at $what: $(cat "$E2E_TMP/game.err")"
     sleep 0.2
   done
   [ -n "$shown" ] || fail "the window never showed $what"
