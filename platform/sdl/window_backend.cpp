@@ -262,7 +262,13 @@ class WindowBackend final : public Backend {
     p.h = kScreenHeight;
     for (int c = 0; c < 16; ++c) p.lut[c] = palette_rgb(c);
     p.lut[0] = palette_rgb(s.bkcolor);
-    s.take_dirty_rows(p.first_row, p.last_row);
+    s.take_dirty_runs(written_);
+    if (!written_.empty()) {
+      p.first_row = written_.front().first;
+      p.last_row = written_.back().last;
+      p.written = written_.data();
+      p.written_runs = static_cast<int>(written_.size());
+    }
     if (video_.present(p)) stats_.note_present(Pacer::Clock::now(), now_ns());
   }
 
@@ -477,6 +483,7 @@ class WindowBackend final : public Backend {
   static constexpr int kSignalCheckMs = 250;  // how long a sleep waits before looking for signals
   static constexpr std::int64_t kAudioRestNs = 1'000'000'000;  // the silence in a wait that lets the device go
   std::uint64_t next_refresh_ns_ = 0;
+  std::vector<Screen::RowRun> written_;  // the rows the painter wrote since the last present
   std::uint64_t shown_version_ = 0;  // the screen's version last presented
   bool muted_for_focus_ = false;
   bool waiting_ = false;

@@ -293,19 +293,24 @@ bool WindowVideo::present(const Picture& p) {
   const int first = whole ? 0 : std::max(p.first_row, 0);
   const int last = whole ? p.h - 1 : std::min(p.last_row, p.h - 1);
   if (first > last) return false;
+  const Screen::RowRun all{first, last};
+  const Screen::RowRun* written = whole || p.written == nullptr ? &all : p.written;
+  const int written_runs = whole || p.written == nullptr ? 1 : p.written_runs;
   // Of the rows written, only those that differ from what is shown: the game redraws
   // much with the same pixels (the status bar's labels, the sight), which costs nothing.
   const auto row = static_cast<std::size_t>(p.w);
   std::vector<RowRun> runs;
-  for (int y = first; y <= last; ++y) {
-    const std::uint8_t* in = &p.indices[static_cast<std::size_t>(y) * row];
-    std::uint8_t* kept = &shown_[static_cast<std::size_t>(y) * row];
-    if (!whole && std::memcmp(in, kept, row) == 0) continue;
-    std::memcpy(kept, in, row);
-    if (!runs.empty() && runs.back().last == y - 1) {
-      runs.back().last = y;
-    } else {
-      runs.push_back({y, y});
+  for (int n = 0; n < written_runs; ++n) {
+    for (int y = std::max(written[n].first, first); y <= std::min(written[n].last, last); ++y) {
+      const std::uint8_t* in = &p.indices[static_cast<std::size_t>(y) * row];
+      std::uint8_t* kept = &shown_[static_cast<std::size_t>(y) * row];
+      if (!whole && std::memcmp(in, kept, row) == 0) continue;
+      std::memcpy(kept, in, row);
+      if (!runs.empty() && runs.back().last == y - 1) {
+        runs.back().last = y;
+      } else {
+        runs.push_back({y, y});
+      }
     }
   }
   if (runs.empty()) return false;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/screen.h"
 #include "scaler.h"
 #include "window_place.h"
 
@@ -30,6 +31,10 @@ struct Picture {
   int w = 0, h = 0;
   std::uint32_t lut[16] = {};  // index -> 0xRRGGBB
   int first_row = 0, last_row = -1;
+  // The rows written as runs within first_row..last_row (the status bar and the XIA
+  // in one frame are two short runs); none: every row from first_row to last_row.
+  const Screen::RowRun* written = nullptr;
+  int written_runs = 0;
 };
 
 class WindowVideo {
