@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graphics/hershey.h"
 
@@ -51,6 +53,36 @@ TEST(Hershey, RecordsMapToAsciiFromTheSpaceWithBoundsAndStrokes) {
   EXPECT_EQ(font->glyph('#'), nullptr);
   EXPECT_EQ(font->glyph(252), nullptr);
   EXPECT_EQ(font->glyph(10), nullptr);
+}
+
+// The pen may be lifted first, twice running or last: only the strokes that draw
+// something are kept, each with its points in order.
+TEST(Hershey, LiftsAnywhereLeaveOnlyTheStrokesThatDraw) {
+  struct Case {
+    const char* pairs;  // after the bounds pair
+    std::vector<std::vector<std::pair<int, int>>> strokes;
+  } cases[] = {
+      {" RRF R RRTSU R", {{{0, -12}}, {{0, 2}, {1, 3}}}},
+      {" R R", {}},
+      {"RFRT", {{{0, -12}, {0, 2}}}},
+      {"RF RRT RSU", {{{0, -12}}, {{0, 2}}, {{1, 3}}}},
+  };
+  for (const Case& c : cases) {
+    const std::string pairs = c.pairs;
+    std::string count = std::to_string(pairs.size() / 2 + 1);
+    count.insert(0, 3 - count.size(), ' ');
+    std::string error;
+    const auto font = parse_jhf("12345" + count + "JZ" + pairs + "\n", error);
+    ASSERT_TRUE(font) << c.pairs << ": " << error;
+    const auto* g = font->glyph(' ');
+    ASSERT_NE(g, nullptr);
+    std::vector<std::vector<std::pair<int, int>>> got;
+    for (const auto& stroke : g->strokes) {
+      got.emplace_back();
+      for (const auto& p : stroke) got.back().emplace_back(p.x, p.y);
+    }
+    EXPECT_EQ(got, c.strokes) << c.pairs;
+  }
 }
 
 TEST(Hershey, DamagedFilesAreErrorsWithTheLine) {
