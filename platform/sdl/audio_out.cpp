@@ -69,7 +69,7 @@ void AudioOut::pause(bool on) {
 }
 
 bool AudioOut::quiet_for(std::int64_t ns) const {
-  const std::int64_t buffers = ns * kRateHz / 1'000'000'000 / kBufferSamples;
+  const std::int64_t buffers = ns * kRateHz / static_cast<std::int64_t>(kNsPerSecond) / kBufferSamples;
   return device_ != 0 && static_cast<std::int64_t>(quiet_run_.load(std::memory_order_relaxed)) >= buffers;
 }
 

@@ -481,7 +481,8 @@ class WindowBackend final : public Backend {
   ScriptPlayer script_;
   std::optional<std::uint32_t> key_arrived_ms_;  // the press behind the next key (measuring)
   static constexpr int kSignalCheckMs = 250;  // how long a sleep waits before looking for signals
-  static constexpr std::int64_t kAudioRestNs = 1'000'000'000;  // the silence in a wait that lets the device go
+  // The silence in a wait that lets the device go.
+  static constexpr auto kAudioRestNs = static_cast<std::int64_t>(kNsPerSecond);
   std::uint64_t next_refresh_ns_ = 0;
   std::vector<Screen::RowRun> written_;  // the rows the painter wrote since the last present
   std::uint64_t shown_version_ = 0;  // the screen's version last presented
