@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -147,7 +148,8 @@ void BM_GameSession(benchmark::State& state) {
   }
   // The limit's message would fill the table; it goes nowhere while the game runs.
   const int saved_stderr = dup(2);
-  const int null_fd = open("/dev/null", O_WRONLY);
+  std::FILE* discard = std::tmpfile();  // an unnamed file of our own, gone when closed
+  const int null_fd = discard ? fileno(discard) : dup(2);
   double virtual_s = 0;
   for (auto _ : state) {
     machine::ScopedMachine fresh;
@@ -168,7 +170,7 @@ void BM_GameSession(benchmark::State& state) {
     virtual_s += static_cast<double>(machine::now_ns()) / 1e9;
     machine::set_current_backend(nullptr);
   }
-  close(null_fd);
+  if (discard) std::fclose(discard); else close(null_fd);
   close(saved_stderr);
   state.counters["virtual_s"] = benchmark::Counter(virtual_s, benchmark::Counter::kIsRate);
 }

@@ -11,7 +11,7 @@ CXX=${VANTU_FUZZ_CXX:-$(command -v clang++ || command -v clang++-14 || true)}
 [ -n "$CXX" ] || { echo "SKIP: clang++ is not installed"; exit 77; }
 mkdir -p "$WORK"
 echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' >"$WORK/probe.cpp"
-"$CXX" -fsanitize=fuzzer "$WORK/probe.cpp" -o "$WORK/probe" 2>/dev/null || { echo "SKIP: $CXX has no libFuzzer"; exit 77; }
+"$CXX" -fsanitize=fuzzer "$WORK/probe.cpp" -o "$WORK/probe" 2>"$WORK/probe.log" || { echo "SKIP: $CXX has no libFuzzer"; exit 77; }
 
 FLAGS="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I$SRC/platform/src -I$SRC/platform/include"
 build() {

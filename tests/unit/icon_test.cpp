@@ -100,9 +100,16 @@ TEST_F(IconTest, WholeMultiplesRepeatEachPixelAndSmallSizesAverage) {
 
 TEST(IconTool, RefusesBadSizes) {
   for (const char* args : {"", " /tmp", " /tmp 0", " /tmp 12px", " /tmp 5000"}) {
-    const std::string cmd = std::string(VANTU_ICON_TOOL) + args + " 2>/dev/null";
+    // The refusal's message goes to a file of the test's own, and must say something.
+    const std::string err = testing::TempDir() + "icon_refusal.err";
+    const std::string cmd = std::string(VANTU_ICON_TOOL) + args + " 2>'" + err + "'";
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << cmd;
+    std::FILE* f = std::fopen(err.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(std::fgetc(f), EOF) << cmd << " refused without a message";
+    std::fclose(f);
+    std::remove(err.c_str());
   }
 }
 
