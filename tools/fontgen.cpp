@@ -1,7 +1,9 @@
 // Build-time generator: reads two PC screen fonts (.psf or .psf.gz with a Unicode
 // table) and writes a C++ source holding the 8x8 and 8x16 glyph tables in code page 437 order.
+// Two more fonts of the same sizes, when given, supply the double-line box drawing
+// characters, which some fonts draw as single lines.
 //
-// usage: fontgen <out.cpp> <font8x8.psf.gz> <font8x16.psf.gz>
+// usage: fontgen <out.cpp> <font8x8.psf.gz> <font8x16.psf.gz> [<box8x8.psf.gz> <box8x16.psf.gz>]
 #include <zlib.h>
 
 #include <cstdint>
@@ -166,18 +168,38 @@ void write_table(std::ofstream& out, const char* name, const Font& font, const s
   if (!missing.empty()) std::fprintf(stderr, "fontgen: %s lacks bytes%s (left blank)\n", path.c_str(), missing.c_str());
 }
 
+// The double-line and mixed box drawing characters (U+2550 to U+256C, bytes 0xB5-0xBE
+// and 0xC6-0xD8 of code page 437) from `box`, which must have the font's height: the PC
+// draws them with two lines, and a font that files them under its single lines would
+// draw a double frame as a single one.
+void take_box_drawing(Font& font, const Font& box, const std::string& path) {
+  if (box.height != font.height || box.bytes_per_glyph != font.bytes_per_glyph)
+    throw std::runtime_error(path + ": glyphs are not " + std::to_string(font.height) + " rows high");
+  for (char32_t cp = 0x2550; cp <= 0x256C; ++cp) {
+    const auto it = box.glyph_of.find(cp);
+    if (it == box.glyph_of.end()) throw std::runtime_error(path + ": lacks a double-line box drawing character");
+    const auto from = box.glyphs.begin() + static_cast<std::ptrdiff_t>(it->second) * box.bytes_per_glyph;
+    font.glyph_of[cp] = static_cast<int>(font.glyphs.size() / static_cast<std::size_t>(font.bytes_per_glyph));
+    font.glyphs.insert(font.glyphs.end(), from, from + box.bytes_per_glyph);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: fontgen <out.cpp> <font8x8.psf.gz> <font8x16.psf.gz>\n");
+  if (argc != 4 && argc != 6) {
+    std::fprintf(stderr, "usage: fontgen <out.cpp> <font8x8.psf.gz> <font8x16.psf.gz> [<box8x8.psf.gz> <box8x16.psf.gz>]\n");
     return 2;
   }
   try {
-    const Font f8 = parse_psf(argv[2]);
-    const Font f16 = parse_psf(argv[3]);
+    Font f8 = parse_psf(argv[2]);
+    Font f16 = parse_psf(argv[3]);
     if (f8.height != 8) throw std::runtime_error(std::string(argv[2]) + ": glyphs are not 8 rows high");
     if (f16.height != 16) throw std::runtime_error(std::string(argv[3]) + ": glyphs are not 16 rows high");
+    if (argc == 6) {
+      take_box_drawing(f8, parse_psf(argv[4]), argv[4]);
+      take_box_drawing(f16, parse_psf(argv[5]), argv[5]);
+    }
     const std::string out_path = argv[1];
     const std::string tmp = out_path + ".tmp";
     {

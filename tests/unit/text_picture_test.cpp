@@ -56,6 +56,39 @@ TEST(TextPicture, NinthColumnIsBlankExceptForTheLineDrawingBytes) {
   EXPECT_EQ(digits(p, 711, 384, 9, 16), repeat_rows("000000000", 16));
 }
 
+// The number of pixel rows of a cell lit across all its 9 columns, and of its columns
+// lit down all its 16 rows.
+std::pair<int, int> full_rows_and_columns(const std::vector<std::uint8_t>& p, int cell) {
+  const std::string d = digits(p, cell * kTextCellWidth, 0, kTextCellWidth, kTextCellHeight);
+  int rows = 0, columns = 0;
+  for (int y = 0; y < kTextCellHeight; ++y)
+    if (d.substr(static_cast<std::size_t>(y) * (kTextCellWidth + 1), kTextCellWidth) == std::string(kTextCellWidth, 'F'))
+      ++rows;
+  for (int x = 0; x < kTextCellWidth; ++x) {
+    bool lit = true;
+    for (int y = 0; y < kTextCellHeight; ++y) lit = lit && d[static_cast<std::size_t>(y) * (kTextCellWidth + 1) + x] == 'F';
+    columns += lit;
+  }
+  return {rows, columns};
+}
+
+TEST(TextPicture, DoubleFramesAreDrawnWithTwoLinesAndSingleWithOne) {
+  struct Case {
+    std::uint8_t byte;
+    int full_rows, full_columns;
+  };
+  // Horizontal lines run through the ninth column (0xC0-0xDF); the vertical ones keep
+  // to their cell.
+  const Case cases[] = {{0xC4, 1, 0}, {0xCD, 2, 0}, {0xB3, 0, 2}, {0xBA, 0, 4}, {0xD8, 2, 2}, {0xD7, 1, 4}, {0xCE, 0, 0}};
+  TextScreen s;
+  for (const Case& c : cases) s.put(c.byte, 0x0F);
+  s.put('\n', 7);
+  const std::vector<std::uint8_t> p = render(s, kAllOn);
+  for (int n = 0; n < static_cast<int>(std::size(cases)); ++n)
+    EXPECT_EQ(full_rows_and_columns(p, n), std::make_pair(cases[n].full_rows, cases[n].full_columns))
+        << "byte " << std::hex << int(cases[n].byte);
+}
+
 TEST(TextPicture, BlinkingCharactersHideInTheOffPhaseOnTheirBackground) {
   TextScreen s;
   s.put('X', 0x9C);  // blinking light red on blue
