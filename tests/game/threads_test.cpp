@@ -37,6 +37,7 @@ int play(const Demo& demo, const std::string& dir, Played& out) {
       "--trace", out.trace_file, "--wav",   out.wav_file};
   args.insert(args.end(), demo.args.begin(), demo.args.end());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   return pc::run_program(static_cast<int>(args.size()), argv.data(), vantu6::game_main);
