@@ -10,7 +10,7 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync,
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { launchChromium, missingTool, serveFolder } from './chromium.mjs';
-import { readPng, firstDifference } from './png.mjs';
+import { decodePng, readPng, firstDifference } from './png.mjs';
 
 if (process.argv.length !== 5) {
   console.error('usage: node browser_test.mjs NATIVE_BINARY WEB_BUILD SOURCE_DIR');
@@ -188,6 +188,185 @@ await check('the text-mode ending appears on the canvas', async () => {
     problems.push(`the speaker was not heard: ${sound.queued} samples queued, the loudest ${sound.loudest}`);
   if (playerSeen.errors.length) problems.push(`console errors: ${playerSeen.errors.join(' | ')}`);
   if (playerSeen.foreign.length) problems.push(`requests beyond 127.0.0.1: ${playerSeen.foreign.join(' ')}`);
+  return problems;
+});
+
+// A second player, at the menu, for what the page does around the game.
+const { page: host, seen: hostSeen } = await openPage('?skip-opening&seed=1');
+const menuPicture = readPng(join(menuRun, 'menu.png'));
+
+await check('before a key or click the page shows its start card, and the game waits for one', async () => {
+  await host.waitForFunction(() => window.Module.calledRun !== undefined || window.vantu6.started === false,
+                             { timeout: 20_000 });
+  await sleep(1500);
+  // The card's line in the page's cyan, on black, in the middle of the screen.
+  const card = await host.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let cyan = 0, other = 0;
+    for (let i = 0; i < d.length; i += 4) {
+      if (d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 0) continue;
+      if (d[i] < 0x80 && d[i + 1] > 0xc0 && d[i + 2] > 0xc0) ++cyan;
+      else ++other;
+    }
+    return { cyan, other, started: window.vantu6.started };
+  });
+  const problems = [];
+  if (card.started) problems.push('the game started by itself');
+  if (card.cyan < 200) problems.push(`no start card on the canvas (${card.cyan} cyan pixels, ${card.other} others)`);
+  await host.keyboard.press('Space');  // the key that starts the game is not the game's
+  const why = await waitForPicture(host, menuPicture, 20_000);
+  if (why) problems.push(`the menu never showed after the starting key: ${why}`);
+  return problems;
+});
+
+// The screen's place and size at each window: the largest 4:3 area of whole device
+// pixels in the stage, the canvas the picture enlarged by the largest whole factor that
+// fits it. Where that area is the enlarged picture itself, every pixel of the screenshot
+// is its picture pixel's colour: nothing is smoothed on the way.
+const windows = [
+  { width: 1024, height: 800, ratio: 1, whole: false },
+  { width: 1400, height: 1032, ratio: 1, whole: true },   // 1280 x 960: twice, exactly
+  { width: 1401, height: 1033, ratio: 1, whole: true },   // the same at half-pixel offsets
+  { width: 1024, height: 552, ratio: 1, whole: true },    // 640 x 480: the picture as it is
+  { width: 700, height: 552, ratio: 2, whole: true },     // 640 x 480 page pixels, twice in device pixels
+  { width: 1920, height: 1080, ratio: 1, whole: false },  // keys beside; twice, then smoothed to 1344 x 1008
+  { width: 800, height: 600, ratio: 1, whole: false },
+];
+await check('the screen is scaled crisp to the window (whole factors, then smoothed to the 4:3 area)', async () => {
+  const problems = [];
+  for (const w of windows) {
+    const name = `${w.width}x${w.height}@${w.ratio}`;
+    await host.setViewport({ width: w.width, height: w.height, deviceScaleFactor: w.ratio });
+    await sleep(400);
+    const g = await host.evaluate(() => {
+      const s = document.getElementById('screen'), r = s.getBoundingClientRect();
+      const t = document.getElementById('stage').getBoundingClientRect();
+      return { x: r.left, y: r.top, w: r.width, h: r.height, cw: s.width, ch: s.height,
+               sx: t.left, sy: t.top, sw: t.width, sh: t.height };
+    });
+    const dw = Math.round(g.w * w.ratio), dh = Math.round(g.h * w.ratio);
+    const k = Math.floor(dw / 640);
+    if (dw * 3 !== dh * 4) problems.push(`${name}: the screen is ${dw} x ${dh} device pixels, not 4:3`);
+    if (g.x < g.sx - 0.5 || g.y < g.sy - 0.5 || g.x + g.w > g.sx + g.sw + 0.5 || g.y + g.h > g.sy + g.sh + 0.5)
+      problems.push(`${name}: the screen ${JSON.stringify(g)} leaves the stage`);
+    if (Math.min(g.sw * w.ratio - dw, g.sh * w.ratio - dh) >= 4)
+      problems.push(`${name}: a larger 4:3 area fits: ${dw} x ${dh} in ${g.sw} x ${g.sh}`);
+    if (g.cw !== 640 * Math.max(1, k) || g.ch !== 480 * Math.max(1, k))
+      problems.push(`${name}: the canvas is ${g.cw} x ${g.ch} for a ${dw} x ${dh} area`);
+    if (!w.whole) continue;
+    const shot = decodePng(await host.screenshot({ clip: { x: g.x, y: g.y, width: g.w, height: g.h } }));
+    if (shot.width !== 640 * k || shot.height !== 480 * k) {
+      problems.push(`${name}: the screenshot is ${shot.width} x ${shot.height}`);
+      continue;
+    }
+    const enlarged = { width: shot.width, height: shot.height, rgb: new Uint8Array(shot.rgb.length) };
+    for (let y = 0; y < shot.height; ++y)
+      for (let x = 0; x < shot.width; ++x) {
+        const from = 3 * (Math.floor(y / k) * 640 + Math.floor(x / k));
+        enlarged.rgb.set(menuPicture.rgb.subarray(from, from + 3), 3 * (y * shot.width + x));
+      }
+    const why = firstDifference(shot, enlarged);
+    if (why) problems.push(`${name}: not the menu enlarged ${k} times: ${why}`);
+  }
+  await host.setViewport({ width: 1024, height: 800 });
+  return problems;
+});
+
+await check('full screen on Alt+Enter and on the button, and the game never sees Alt+Enter', async () => {
+  const problems = [];
+  const fullscreen = () => host.evaluate(() => document.fullscreenElement?.id ?? null);
+  const altEnter = async () => {
+    await host.keyboard.down('Alt');
+    await host.keyboard.press('Enter');
+    await host.keyboard.up('Alt');
+    await sleep(600);
+  };
+  await altEnter();
+  if ((await fullscreen()) !== 'stage') problems.push(`Alt+Enter: ${await fullscreen()} in full screen`);
+  else {
+    const g = await host.evaluate(() => document.getElementById('screen').getBoundingClientRect().height);
+    if (Math.abs(g - 768) > 1) problems.push(`in full screen the screen is ${g} high in a 1024 x 800 window`);
+  }
+  await altEnter();
+  if ((await fullscreen()) !== null) problems.push('the second Alt+Enter left full screen on');
+  await host.click('#fullscreen');
+  await sleep(600);
+  if ((await fullscreen()) !== 'stage') problems.push(`the button: ${await fullscreen()} in full screen`);
+  await altEnter();
+  if ((await fullscreen()) !== null) problems.push('Alt+Enter did not leave the full screen the button gave');
+  // An Enter reaching the game would have chosen "Start a New Game".
+  const why = await waitForPicture(host, menuPicture, 2000);
+  if (why) problems.push(`the menu changed: ${why}`);
+  return problems;
+});
+
+await check('Pause holds the game until a key, which the game never sees', async () => {
+  const problems = [];
+  await host.keyboard.press('Pause');
+  await sleep(300);
+  if (await host.evaluate(() => document.getElementById('paused').hidden)) problems.push('no pause card');
+  await host.keyboard.press('Shift');  // a modifier alone does not end the pause
+  await sleep(300);
+  if (await host.evaluate(() => document.getElementById('paused').hidden)) problems.push('Shift ended the pause');
+  await host.keyboard.press('Enter');  // ends the pause; chosen, it would start a stage
+  await sleep(300);
+  if (!(await host.evaluate(() => document.getElementById('paused').hidden))) problems.push('Enter did not end the pause');
+  const why = await waitForPicture(host, menuPicture, 2000);
+  if (why) problems.push(`the key that ended the pause reached the game: ${why}`);
+  return problems;
+});
+
+await check('the mute button silences the speaker and the page remembers it', async () => {
+  const problems = [];
+  const state = () => host.evaluate(() => ({ volume: window.vantu6.volume(),
+                                             pressed: document.getElementById('mute').getAttribute('aria-pressed') }));
+  const before = await state();
+  if (before.volume !== 1 || before.pressed !== 'false') problems.push(`at first: ${JSON.stringify(before)}`);
+  await host.click('#mute');
+  const muted = await state();
+  if (muted.volume !== 0 || muted.pressed !== 'true') problems.push(`muted: ${JSON.stringify(muted)}`);
+  await host.reload({ waitUntil: 'load' });
+  await host.click('#screen');
+  await host.waitForFunction(() => window.vantu6.volume() !== null, { timeout: 20_000 }).catch(() => {});
+  const again = await state();
+  if (again.volume !== 0 || again.pressed !== 'true') problems.push(`after a reload: ${JSON.stringify(again)}`);
+  await host.click('#mute');
+  const back = await state();
+  if (back.volume !== 1 || back.pressed !== 'false') problems.push(`unmuted: ${JSON.stringify(back)}`);
+  if (hostSeen.errors.length) problems.push(`console errors: ${hostSeen.errors.join(' | ')}`);
+  if (hostSeen.foreign.length) problems.push(`requests beyond 127.0.0.1: ${hostSeen.foreign.join(' ')}`);
+  return problems;
+});
+
+// The opening moves all the time: while paused its picture stays, after the pause it
+// moves on.
+await check('Pause stops the game\'s time: the opening stands still until a key', async () => {
+  const { page, seen } = await openPage('?seed=1&autostart');
+  const picture = () => page.evaluate(() => window.vantu6.pictureCanvas().toDataURL());
+  await sleep(6000);
+  await page.keyboard.press('Pause');
+  await sleep(300);
+  const problems = [];
+  const held = await picture();
+  for (let i = 0; i < 8; ++i) {
+    await sleep(250);
+    if ((await picture()) !== held) {
+      problems.push(`the picture changed ${250 * (i + 1)} ms into the pause`);
+      break;
+    }
+  }
+  await page.keyboard.press('KeyA');
+  let changes = 0;
+  for (let i = 0, last = held; i < 8; ++i) {
+    await sleep(250);
+    const now = await picture();
+    if (now !== last) ++changes;
+    last = now;
+  }
+  if (changes < 3) problems.push(`after the pause the opening changed only ${changes} times in 2 s`);
+  if (seen.errors.length) problems.push(`console errors: ${seen.errors.join(' | ')}`);
+  await page.close();
   return problems;
 });
 

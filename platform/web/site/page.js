@@ -22,7 +22,8 @@
   // What tests and the curious can read.
   const vantu6 = (window.vantu6 = { started: false, ended: false, status: null, trace: null, errors: [],
                                     firstFrameMs: null, samplesQueued: 0, loudest: 0,
-                                    pictureCanvas: () => picture });
+                                    pictureCanvas: () => picture,
+                                    volume: () => (sound.gain ? sound.gain.gain.value : null) });
 
   const say = (text, isError) => {
     status.textContent = text;
@@ -32,16 +33,17 @@
   // ---- the picture, enlarged by whole factors and smoothed to the 4:3 area ----
   let factorX = 1, factorY = 1;
   function layout() {
+    // The largest 4:3 area of whole device pixels that fits the stage.
     const ratio = window.devicePixelRatio || 1;
-    const boxW = stage.clientWidth, boxH = stage.clientHeight;
-    const areaW = Math.max(1, Math.min(boxW, (boxH * 4) / 3));
-    const areaH = (areaW * 3) / 4;
-    factorX = Math.max(1, Math.floor((areaW * ratio) / picture.width));
-    factorY = Math.max(1, Math.floor((areaH * ratio) / picture.height));
+    const boxW = Math.floor(stage.clientWidth * ratio), boxH = Math.floor(stage.clientHeight * ratio);
+    const unit = Math.max(1, Math.floor(Math.min(boxW / 4, boxH / 3)));
+    const areaW = 4 * unit, areaH = 3 * unit;
+    factorX = Math.max(1, Math.floor(areaW / picture.width));
+    factorY = Math.max(1, Math.floor(areaH / picture.height));
     screenCanvas.width = picture.width * factorX;
     screenCanvas.height = picture.height * factorY;
-    screenCanvas.style.width = `${areaW}px`;
-    screenCanvas.style.height = `${areaH}px`;
+    screenCanvas.style.width = `${areaW / ratio}px`;
+    screenCanvas.style.height = `${areaH / ratio}px`;
     screenContext.imageSmoothingEnabled = false;
     if (vantu6.started) screenContext.drawImage(picture, 0, 0, screenCanvas.width, screenCanvas.height);
     else drawStartCard();
