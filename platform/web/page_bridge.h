@@ -22,7 +22,8 @@ bool page_take_key(char* code, int code_size, char* key, int key_size, int& flag
 void page_wait_ms(double ms, bool until_key);
 
 // The sound: the rate of the running AudioWorklet, 0 while there is none (before the
-// first key or click, or when the browser gives no audio); samples are queued for it.
+// first key or click, or when the browser gives no audio); samples are queued for it,
+// and none (n = 0) says the sound stops there: what is held is played out.
 int page_audio_rate();
 void page_audio_queue(const float* samples, int n);
 

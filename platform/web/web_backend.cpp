@@ -14,6 +14,7 @@
 #include "clock/pacer.h"
 #include "clock/vclock.h"
 #include "console/text_console.h"
+#include "console/text_picture.h"
 #include "console/text_presenter.h"
 #include "graphics/picture.h"
 #include "graphics/screen.h"
@@ -36,9 +37,9 @@ namespace {
 
 using Clock = Pacer::Clock;
 
-// The longest stretch the page waits in one go while the game waits for a key, so
-// that the picture (the text cursor's blink) and the sound keep going.
-constexpr double kLongestWaitMs = 50;
+// The longest stretch the page waits in one go while the game waits for a key and
+// nothing changes by itself (a stop is looked for every so often).
+constexpr double kLongestWaitMs = 250;
 // Sound queued ahead of the AudioWorklet at most; beyond it the stream jumps to the
 // game's time (the tab was hidden, the host stalled).
 constexpr std::uint64_t kMostQueuedNs = 250'000'000;
@@ -189,10 +190,16 @@ class WebBackend final : public Backend {
     take_page_keys();
     while (!key_waiting()) {
       check_stop();
-      // A scripted key is due at its own time, as a headless run takes it.
+      // The game is waiting and its picture cannot change: the page wakes for a key,
+      // a scripted key's time (as a headless run takes it), the text screen's blink,
+      // and each refresh only while the speaker still sounds and is fed.
       const std::uint64_t due = script_.next_due_ns();
-      const std::uint64_t until = std::min(deadline_ns(), due);
-      const double left_ms = std::chrono::duration<double, std::milli>(pacer_.wall_for(until) - Clock::now()).count();
+      std::uint64_t until = due;
+      if (text_mode_shown()) until = std::min(until, next_blink_change_ns(now_ns()));
+      if (!sound_quiet_) until = std::min(until, deadline_ns());
+      const double left_ms =
+          until == UINT64_MAX ? kLongestWaitMs
+                              : std::chrono::duration<double, std::milli>(pacer_.wall_for(until) - Clock::now()).count();
       page_wait_ms(std::clamp(left_ms, 0.0, kLongestWaitMs), true);
       std::uint64_t v = pacer_.virt_for(Clock::now());
       if (v >= due) v = due;
@@ -233,7 +240,8 @@ class WebBackend final : public Backend {
     set_deadline_ns(std::min(next_refresh_ns_, script_.next_due_ns()));
   }
 
-  // The speaker's sound up to virtual time t, to the AudioWorklet once it runs.
+  // The speaker's sound up to virtual time t, to the AudioWorklet once it runs. Silence
+  // is not sent: the AudioWorklet plays silence when it has nothing.
   void feed_sound(std::uint64_t t) {
     const int rate = page_audio_rate();
     if (rate == 0) {
@@ -241,6 +249,7 @@ class WebBackend final : public Backend {
       SpeakerTimeline& timeline = speaker_timeline();
       timeline.discard_before(timeline.end_index());
       synth_.reset();
+      sound_quiet_ = true;
       return;
     }
     if (!synth_ || synth_->rate_hz() != rate) {
@@ -252,6 +261,14 @@ class WebBackend final : public Backend {
     const std::uint64_t want = t / kNsPerUs * static_cast<std::uint64_t>(rate) / (kNsPerSecond / kNsPerUs);
     if (want <= synth_->position_samples()) return;
     samples_.resize(static_cast<std::size_t>(want - synth_->position_samples()));
+    const bool was_quiet = sound_quiet_;
+    sound_quiet_ = synth_->render_silence(samples_.data(), samples_.size());
+    if (sound_quiet_) {
+      // The sound has ended: the AudioWorklet plays out the little it may still hold
+      // (a short tone), not waiting for the store it gathers before playing.
+      if (!was_quiet) page_audio_queue(samples_.data(), 0);
+      return;
+    }
     synth_->render(samples_.data(), samples_.size());
     page_audio_queue(samples_.data(), static_cast<int>(samples_.size()));
   }
@@ -321,6 +338,8 @@ class WebBackend final : public Backend {
   std::uint64_t next_refresh_ns_ = 0;
   bool waiting_ = false;
   bool shut_ = false;
+  // The speaker is off and its sound has died away (or nobody listens): nothing to feed.
+  bool sound_quiet_ = false;
 };
 
 }  // namespace

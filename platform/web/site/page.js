@@ -67,6 +67,8 @@
 
   // ---- the game's side (platform/web/page_bridge.cpp calls these) ----
   let keyWaiter = null;
+  const kShortWaitMs = 40;    // waits up to this long end on a frame of the browser's
+  const kHalfFrameMs = 8;     // half of a 60 Hz display's frame
   const page = {
     width: 640,
     keys: [],
@@ -88,17 +90,28 @@
     },
     wait(ms, untilKey) {
       return new Promise((resolve) => {
-        const timer = setTimeout(() => {
+        let timer = 0, frame = 0;
+        const done = () => {
+          clearTimeout(timer);
+          cancelAnimationFrame(frame);
           keyWaiter = null;
           resolve();
-        }, ms);
-        if (untilKey) {
-          keyWaiter = () => {
-            clearTimeout(timer);
-            keyWaiter = null;
-            resolve();
+        };
+        if (!untilKey && ms < kShortWaitMs && document.visibilityState === 'visible') {
+          // The game's pace between refreshes: the wait ends in the browser's frame that
+          // begins nearest its end, so the rows drawn next are painted in that frame and
+          // the page wakes once a frame, not for a timer and again for the frame.
+          const end = performance.now() + ms;
+          const onFrame = (t) => {
+            if (t + kHalfFrameMs >= end) done();
+            else frame = requestAnimationFrame(onFrame);
           };
+          frame = requestAnimationFrame(onFrame);
+          timer = setTimeout(done, ms + 50);  // the frames stop when the tab is hidden
+        } else {
+          timer = setTimeout(done, ms);
         }
+        if (untilKey) keyWaiter = done;
       });
     },
     audioRate: () => (sound.node && sound.context.state === 'running' ? sound.context.sampleRate : 0),

@@ -1,6 +1,8 @@
 // The speaker's samples, rendered by the game's synthesiser as virtual time passes,
 // played in the order they came. A short store is gathered before playing starts
 // (and again after running dry), so the game's pace jitter is not heard as gaps.
+// Silence is not sent: an empty message says the sound stops there, and what is held
+// is played out at once.
 'use strict';
 
 const kStartSamples = 0.04;   // seconds gathered before playing
@@ -13,7 +15,12 @@ class Speaker extends AudioWorkletProcessor {
     this.offset = 0;   // samples of chunks[0] already played
     this.held = 0;     // samples held, not yet played
     this.playing = false;
+    this.ending = false;   // the sound stopped: play out what is held
     this.port.onmessage = (e) => {
+      if (e.data.length === 0) {
+        this.ending = true;
+        return;
+      }
       this.chunks.push(e.data);
       this.held += e.data.length;
       while (this.held > kMostSamples * sampleRate && this.chunks.length > 1) {
@@ -25,7 +32,7 @@ class Speaker extends AudioWorkletProcessor {
 
   process(inputs, outputs) {
     const out = outputs[0][0];
-    if (!this.playing && this.held < kStartSamples * sampleRate) {
+    if (!this.playing && !this.ending && this.held < kStartSamples * sampleRate) {
       out.fill(0);
       return true;
     }
@@ -46,6 +53,7 @@ class Speaker extends AudioWorkletProcessor {
     if (i < out.length) {
       out.fill(0, i);
       this.playing = false;
+      this.ending = false;
     }
     return true;
   }
