@@ -66,10 +66,11 @@ soak: deps
 	ASAN_BUILD=$(ASAN_BUILD) scripts/soak
 
 # The performance report: one table (bench/README.md says how each figure is measured);
-# BENCH_FLAGS=--play-s 20 gives a shorter window run, --no-window leaves it out.
+# BENCH_FLAGS=--play-s 20 gives a shorter window run, --no-window leaves it out. The web
+# build's row is there when make web has built $(WEB_BUILD).
 BENCH_FLAGS ?=
 bench: build
-	python3 bench/report.py --build $(BUILD) $(BENCH_FLAGS)
+	python3 bench/report.py --build $(BUILD) --web-build $(WEB_BUILD) $(BENCH_FLAGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -2,8 +2,11 @@
 # Key to sound in the window. Esc at the waiting menu starts the closing, whose credit
 # line sounds 1000 Hz a few of the modelled PC's milliseconds later. The sound goes to
 # SDL's disk audio driver in real time, into a FIFO whose reader stamps every arrival
-# with the wall clock; the onset's wall time against the key's gives the latency, as a
-# range: from xdotool's return (the key was sent by then) and from its start.
+# with the wall clock (an arrival is a few callbacks' worth: the driver writes through
+# a 4 KB buffer, so the callback that filled it is found from the byte count, and a
+# callback's size from all the bytes over the callbacks the program counted). The
+# onset's wall time against the key's gives the latency, as a range: from xdotool's
+# return (the key was sent by then) and from its start.
 # Usage: bench/audio_latency.sh [path/to/vantu6] [presses, default 5]
 set -u
 BIN=${1:-build/games/vantu6/vantu6}
@@ -35,7 +38,7 @@ with open(sys.argv[2], "wb") as raw, open(sys.argv[3], "w") as log:
         log.write("%.6f %d\n" % (now, total))
 ' audio.fifo "audio-$n.raw" "arrivals-$n.txt" &
   reader=$!
-  SDL_DISKAUDIOFILE=audio.fifo start_game --skip-opening --scale 1 --seed 1
+  SDL_DISKAUDIOFILE=audio.fifo VANTU6_WINDOW_STATS="stats-$n.json" start_game --skip-opening --scale 1 --seed 1
   win=$(find_window 15) || fail "no window: $(cat game.err)"
   xdotool windowfocus --sync "$win" 2>>"$QUIET" || xdotool windowfocus "$win"
   sleep 1.5
@@ -50,13 +53,15 @@ with open(sys.argv[2], "wb") as raw, open(sys.argv[3], "w") as log:
 done
 
 python3 - "$PRESSES" <<'PY'
-import statistics, struct, sys
+import json, statistics, struct, sys
 presses = int(sys.argv[1])
-PER_CALLBACK = 480                    # samples in one 10 ms buffer of 32-bit floats
 low, high = [], []
 for n in range(1, presses + 1):
     before, after = map(float, open("key-%d.txt" % n).read().split())
     arrivals = [tuple(map(float, line.split())) for line in open("arrivals-%d.txt" % n)]
+    # One callback's samples (32-bit floats): all the bytes over the callbacks the program counted.
+    callbacks = json.load(open("stats-%d.json" % n))["audio_callbacks"]
+    PER_CALLBACK = round(arrivals[-1][1] / 4 / callbacks) if callbacks else 240
     raw = open("audio-%d.raw" % n, "rb").read()
     samples = struct.unpack("<%df" % (len(raw) // 4), raw[: len(raw) // 4 * 4])
     # An arrival is flushed by the callback that wrote its last byte: that callback's

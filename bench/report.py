@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-"""The performance report: one table from every measurement of the program.
+"""The performance report: one table from every measurement of the program, each beside its aim.
 
-- a whole demo game headless (scripts/demos/game.keys), timed as a process, with its peak memory;
-- the window under Xvfb through bench/window_pacing.sh (CPU at the menu and in play, wall against
-  virtual time, present intervals, key arrival, start-up to first frame, audio), with the window
-  process's peak memory sampled from /proc while it runs;
-- the audio latency the window's sound stream is built with (read from platform/sdl/audio_out.h),
-  and the key-to-sound time measured in the window through bench/audio_latency.sh;
+- headless runs timed as processes, every configuration once per round and the rounds
+  interleaved, so that the machine's other load falls on all of them alike: the whole demo game
+  (scripts/demos/game.keys) plain and with --trace, --wav and both, each regression demo
+  (tests/demos), and the fixed start-up (to the menu and out); medians with min-max;
+- the same whole game in 1, 2, 4, 8 and all-cores processes at once: the machine's throughput;
+- the window under Xvfb through bench/window_pacing.sh (the game's CPU and the X server's at the
+  menu and in play, threads, peak memory, launch to the first non-black pixel at the X server,
+  wall against virtual time, present intervals, key arrival, every tone change's latency to
+  its sound), once drawn by the CPU and once through OpenGL;
+- key to sound in the window through bench/audio_latency.sh;
+- the web build through bench/web_measure.mjs, when the web build is there;
 - every Google Benchmark of vantu6_bench, one row each.
 
-usage: bench/report.py [--build DIR] [--play-s N] [--runs N] [--no-window] [--no-micro]
+usage: bench/report.py [--build DIR] [--web-build DIR] [--play-s N] [--runs N] [--no-window]
+                       [--no-opengl] [--no-web] [--no-micro]
 """
 import argparse
 import json
@@ -48,6 +54,20 @@ def verdict(ok):
     return "ok" if ok else "MISSED"
 
 
+def spread(values, fmt="%.1f"):
+    """median (min-max)"""
+    return (fmt + " (" + fmt + "-" + fmt + ")") % (statistics.median(values), min(values), max(values))
+
+
+def run_quiet(args, cwd, env=None):
+    """Runs a process with its output read and dropped; gives (status, stderr, wall s)."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(args, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    _, err = proc.communicate()
+    wall = time.perf_counter() - start
+    return proc.returncode, err.decode(errors="replace"), wall
+
+
 def wait4_rusage(proc):
     """Waits for proc and gives its own peak resident memory in KiB."""
     _, status, usage = os.wait4(proc.pid, 0)
@@ -55,154 +75,193 @@ def wait4_rusage(proc):
     return usage.ru_maxrss
 
 
-def headless_game(binary, runs, table):
-    keys = os.path.join(SRC, "scripts", "demos", "game.keys")
-    walls, rss, virtual_ms = [], [], None
+def last_trace_ms(path):
+    with open(path, "rb") as f:
+        f.seek(max(0, os.path.getsize(path) - 4096))
+        line = f.read().decode(errors="replace").strip().splitlines()[-1]
+    return float(re.match(r'\{"t":([\d.]+)', line).group(1))
+
+
+def demos():
+    """The regression demos: (name, key script, options)."""
+    out = []
+    with open(os.path.join(SRC, "tests", "demos", "demos.txt")) as f:
+        for line in f:
+            line = line.strip()
+            if line and not line.startswith("#"):
+                name, *opts = line.split()
+                out.append((name, os.path.join(SRC, "tests", "demos", name + ".keys"), opts))
+    return out
+
+
+def headless(binary, runs, table):
+    """Every headless configuration once per round, the rounds interleaved."""
+    game = ["--headless", "--seed", "7", "--input", os.path.join(SRC, "scripts", "demos", "game.keys")]
+    configs = [
+        ("whole game", game, ">= 5000", 5000),
+        ("whole game --trace", game + ["--trace", "t.jsonl"], "", None),
+        ("whole game --trace --trace-tones --trace-text", game + ["--trace", "t.jsonl", "--trace-tones", "--trace-text"], "", None),
+        ("whole game --wav", game + ["--wav", "w.wav"], ">= 2000", 2000),
+        ("whole game --trace --wav", game + ["--trace", "t.jsonl", "--wav", "w.wav"], ">= 2000", 2000),
+    ]
+    for name, keys, opts in demos():
+        configs.append(("demo " + name, ["--headless", "--input", keys] + opts, "", None))
     with tempfile.TemporaryDirectory() as work:
         shutil.copy(os.path.join(SRC, "aboutond.txt"), work)
-        for _ in range(runs):
-            start = time.perf_counter()
-            proc = subprocess.Popen([binary, "--headless", "--seed", "7", "--input", keys], cwd=work,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-            err = proc.stderr.read().decode(errors="replace")
-            rss.append(wait4_rusage(proc))
-            walls.append(time.perf_counter() - start)
-            if proc.returncode != 0:
-                table.add("whole demo game, headless", "failed: " + err.strip()[-120:])
-                return
-            m = re.search(r"at (\d+) ms", err)
-            if m:
-                virtual_ms = int(m.group(1))
-        # The fixed cost of a run: start the program, reach the menu, end at once.
         with open(os.path.join(work, "none.keys"), "w"):
             pass
-        starts = []
+        start_args = ["--headless", "--skip-opening", "--input", "none.keys"]
+        # Each configuration's virtual length, from a traced run's last line (the runs are exact).
+        virtual_s = {}
+        for name, args, _, _ in configs:
+            traced = args if "--trace" in args else args + ["--trace", "len.jsonl"]
+            status, err, _ = run_quiet([binary] + traced, work)
+            if status != 0:
+                table.add("headless " + name, "failed: " + err.strip()[-120:])
+                return
+            virtual_s[name] = last_trace_ms(os.path.join(work, traced[traced.index("--trace") + 1])) / 1000
+        walls = {name: [] for name, _, _, _ in configs}
+        starts, rss = [], []
         for _ in range(runs):
-            start = time.perf_counter()
-            subprocess.run([binary, "--headless", "--skip-opening", "--input", "none.keys"], cwd=work,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            starts.append(time.perf_counter() - start)
-    if virtual_ms is None:
-        table.add("whole demo game, headless", "no end time in its messages")
-        return
-    wall = statistics.median(walls)
-    start_wall = statistics.median(starts)
-    speed = virtual_ms / 1000 / wall
-    table.add("whole demo game, headless: virtual s per wall s",
-              "%.0f (%.1f s virtual in %.1f ms, median of %d runs, start-up included)"
-              % (speed, virtual_ms / 1000, wall * 1000, runs), "> 1000", verdict(speed > 1000))
-    if wall > start_wall:
-        alone = virtual_ms / 1000 / (wall - start_wall)
-        table.add("  the same without the program's start-up",
-                  "%.0f (start-up to the menu and out: %.1f ms)" % (alone, start_wall * 1000), "> 1000", verdict(alone > 1000))
-    table.add("peak memory, headless whole game", "%.1f MiB" % (max(rss) / 1024), "", "")
+            for name, args, _, _ in configs:
+                walls[name].append(run_quiet([binary] + args, work)[2])
+            t = time.perf_counter()
+            proc = subprocess.Popen([binary] + start_args, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            proc.communicate()
+            starts.append(time.perf_counter() - t)
+            t = time.perf_counter()
+            proc = subprocess.Popen([binary] + game, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            proc.stdout.read()
+            proc.stderr.read()
+            rss.append(wait4_rusage(proc))
+    start_ms = [1000 * w for w in starts]
+    for name, _, aim, floor in configs:
+        speeds = [virtual_s[name] / w for w in walls[name]]
+        ms = [1000 * w for w in walls[name]]
+        value = "%s virtual s per wall s (%.1f s virtual in %s ms)" % (spread(speeds, "%.0f"), virtual_s[name], spread(ms))
+        table.add("headless " + name, value, aim, verdict(statistics.median(speeds) >= floor) if floor else "")
+        if name == "whole game":
+            alone = [virtual_s[name] / (w - s) for w, s in zip(walls[name], starts) if w > s]
+            if alone:
+                table.add("  the same without the start-up", "%s virtual s per wall s" % spread(alone, "%.0f"))
+    table.add("headless start-up (to the menu and out)", "%s ms" % spread(start_ms, "%.2f"), "<= 3 ms",
+              verdict(statistics.median(start_ms) <= 3))
+    table.add("headless peak memory, whole game", "%.1f MiB (largest of %d runs)" % (max(rss) / 1024, len(rss)))
+    return virtual_s["whole game"]
 
 
-class PeakMemory(threading.Thread):
-    """Samples VmHWM of every process running binary below pid until stopped."""
-
-    def __init__(self, pid, binary):
-        super().__init__(daemon=True)
-        self.pid, self.binary, self.peak_kib, self.stop = pid, os.path.realpath(binary), 0, threading.Event()
-
-    def below(self, pid):
-        for _ in range(20):
-            try:
-                with open("/proc/%d/stat" % pid) as f:
-                    pid = int(f.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, ValueError, IndexError):
-                return False
-            if pid == self.pid:
-                return True
-            if pid <= 1:
-                return False
-        return False
-
-    def run(self):
-        while not self.stop.is_set():
-            for entry in os.listdir("/proc"):
-                if not entry.isdigit():
-                    continue
-                pid = int(entry)
-                try:
-                    if os.path.realpath("/proc/%d/exe" % pid) != self.binary or not self.below(pid):
-                        continue
-                    with open("/proc/%d/status" % pid) as f:
-                        for line in f:
-                            if line.startswith("VmHWM:"):
-                                self.peak_kib = max(self.peak_kib, int(line.split()[1]))
-                except OSError:
-                    continue
-            self.stop.wait(0.2)
+def parallel(binary, game_virtual_s, table, rounds=3):
+    """The whole game in k processes at once: virtual seconds per wall second, all of them together."""
+    game = [binary, "--headless", "--seed", "7", "--input", os.path.join(SRC, "scripts", "demos", "game.keys")]
+    cores = os.cpu_count() or 1
+    levels = sorted({k for k in (1, 2, 4, 8) if k <= cores} | {cores})
+    totals = {k: [] for k in levels}
+    with tempfile.TemporaryDirectory() as work:
+        shutil.copy(os.path.join(SRC, "aboutond.txt"), work)
+        for _ in range(rounds):
+            for k in levels:
+                t = time.perf_counter()
+                procs = [subprocess.Popen(game, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE) for _ in range(k)]
+                for p in procs:
+                    p.communicate()
+                wall = time.perf_counter() - t
+                if any(p.returncode != 0 for p in procs):
+                    table.add("headless throughput", "failed with %d processes" % k)
+                    return
+                totals[k].append(k * game_virtual_s / wall)
+    for k in levels:
+        per = [v / k for v in totals[k]]
+        table.add("headless throughput, %d process%s at once" % (k, "" if k == 1 else "es"),
+                  "%s virtual s per wall s in all (%s each)" % (spread(totals[k], "%.0f"), spread(per, "%.0f")))
 
 
-def window(binary, play_s, table):
+def window(binary, play_s, table, opengl=False):
+    """The window under Xvfb (bench/window_pacing.sh); through OpenGL with opengl."""
     script = os.path.join(SRC, "bench", "window_pacing.sh")
-    proc = subprocess.Popen(["bash", script, binary, str(play_s)], cwd=SRC,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    sampler = PeakMemory(proc.pid, binary)
-    sampler.start()
-    out = proc.communicate()[0].decode(errors="replace")
-    sampler.stop.set()
-    sampler.join()
+    env = dict(os.environ)
+    label = "window"
+    if opengl:
+        env["SDL_RENDER_DRIVER"] = "opengl"
+        label = "window through OpenGL"
+    proc = subprocess.run(["bash", script, binary, str(play_s)], cwd=SRC, env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    out = proc.stdout.decode(errors="replace")
     if proc.returncode == 77:
-        table.add("window (Xvfb)", "skipped: " + out.strip().splitlines()[-1])
+        table.add(label + " (Xvfb)", "skipped: " + out.strip().splitlines()[-1])
         return
-    if proc.returncode != 0:
-        table.add("window (Xvfb)", "failed: " + " / ".join(out.strip().splitlines()[-3:]))
+    m = re.search(r"^RESULT (.*)$", out, re.M)
+    if proc.returncode != 0 or not m:
+        table.add(label + " (Xvfb)", "failed: " + " / ".join(out.strip().splitlines()[-3:]))
         return
-
-    def find(pattern):
-        m = re.search(pattern, out)
-        return m.groups() if m else None
-
-    for label, key in (("menu waiting", "menu waiting"), ("in play", "play")):
-        g = find(r"CPU, %s \((\d+) s\):\s+([\d.]+) %%" % re.escape(key))
-        if g:
-            cpu = float(g[1])
-            table.add("window CPU, %s (%s s)" % (label, g[0]), "%.2f %% of one core" % cpu, "< 2 %", verdict(cpu < 2))
-    g = find(r"wall ([\d.]+) ms, virtual ([\d.]+) ms, drift (-?[\d.]+) % \((\d+) re-anchors, ([\d.]+) ms given up\)")
-    if g:
-        drift = abs(float(g[2]))
-        table.add("wall against virtual time over %.0f s of play" % (float(g[0]) / 1000),
-                  "%.3f %% (%s re-anchors, %s ms given up)" % (drift, g[3], g[4]), "< 0.5 %", verdict(drift < 0.5))
-    g = find(r"present intervals \(play\):\s+(\d+) frames, mean ([\d.]+) ms, max ([\d.]+) ms, median (\S+) ms, 99th (\S+) ms")
-    if g:
-        table.add("present intervals in play", "median %s ms, 99th %s ms, max %s ms (%s frames)" % (g[3], g[4], g[2], g[0]))
-    for where in ("menu", "play"):
-        g = find(r"key event to buffer \(%s\):\s+(\d+) keys, median (\S+) ms, max bin (\S+) ms" % where)
-        if g:
-            table.add("key event to type-ahead buffer, %s" % ("menu waiting" if where == "menu" else "in play"),
-                      "median %s ms, max %s ms (%s keys)" % (g[1], g[2], g[0]))
-    g = find(r"start-up to first frame:\s+([\d.]+) ms in the backend; launch to window found (\d+) ms")
-    if g:
-        table.add("start-up to first frame", "%s ms in the program; %s ms from launch to the window found" % g)
-    g = find(r"audio callbacks \(play\):\s+(\d+), silent waits (\d+), jumps forward (\d+)")
-    if g:
-        table.add("audio callbacks in play", "%s; %s silent waits for the game, %s jumps forward" % g)
+    r = json.loads(m.group(1))
+    both = lambda g, x: [a + b for a, b in zip(g, x)]
+    menu, play = both(r["menu_cpu"], r["menu_x_cpu"]), both(r["play_cpu"], r["play_x_cpu"])
+    windows = "median, min-max of %d windows of 5 s" % len(menu)
+    table.add("%s CPU, menu waiting: game + X server" % label,
+              "%s %% of one core (game %s, of it the main thread %s, the rest the sound device's; X server %s; %s)"
+              % (spread(menu, "%.2f"), spread(r["menu_cpu"], "%.2f"), spread(r["menu_main_cpu"], "%.2f"),
+                 spread(r["menu_x_cpu"], "%.2f"), windows),
+              "< 0.5 %", verdict(statistics.median(menu) < 0.5))
+    table.add("%s CPU, in play: game + X server" % label,
+              "%s %% of one core (game %s, of it the main thread %s; X server %s)"
+              % (spread(play, "%.2f"), spread(r["play_cpu"], "%.2f"), spread(r["play_main_cpu"], "%.2f"),
+                 spread(r["play_x_cpu"], "%.2f")),
+              "< 1 %", verdict(statistics.median(play) < 1))
+    if r["first_pixel_ms"]:
+        first = r["first_pixel_ms"]
+        table.add("%s launch to the first non-black pixel at the X server" % label,
+                  "%s ms (the window there at %s ms; %d launches)" % (spread(first), spread(r["first_window_ms"]), len(first)),
+                  "< 100 ms", verdict(statistics.median(first) < 100))
     else:
-        g = find(r"audio callbacks \(play\):\s+(\d+), re-alignments (\d+)")
-        if g:
-            table.add("audio callbacks in play", "%s, re-aligned %s times" % g)
-    if sampler.peak_kib:
-        table.add("peak memory, window session", "%.1f MiB" % (sampler.peak_kib / 1024))
-
-
-def audio_latency(table):
-    """The delay the window's sound stream is built with, from the constants it uses."""
-    try:
-        with open(os.path.join(SRC, "platform", "sdl", "audio_out.h")) as f:
-            text = f.read()
-        rate = int(re.search(r"kRateHz = (\d+)", text).group(1))
-        samples = int(re.search(r"kBufferSamples = (\d+)", text).group(1))
-        behind_ms = int(re.search(r"kBehindNs = ([\d']+)", text).group(1).replace("'", "")) / 1e6
-    except (OSError, AttributeError, ValueError):
-        table.add("audio latency", "unknown (audio_out.h not as expected)")
+        table.add("%s launch to the first non-black pixel" % label, "not measured (no bench/first_pixel: no X11 headers)")
+    table.add("%s peak memory, threads" % label, "%.1f MiB, %d threads" % (r["peak_kib"] / 1024, r["threads"]),
+              "< 40 MB", verdict(r["peak_kib"] * 1024 < 40e6))
+    if opengl:
         return
-    buffer_ms = 1000 * samples / rate
-    table.add("audio latency, tone call to the device",
-              "%.0f ms (rendered %.0f ms behind virtual time + one %.0f ms buffer), plus the device's own" %
-              (behind_ms + buffer_ms, behind_ms, buffer_ms), "", "")
+    table.add("  start-up to the first present, the program's own note", "%.1f ms" % r["first_present_ms"])
+    table.add("wall against virtual time over %.0f s of play" % (r["play_wall_ms"] / 1000),
+              "%.3f %% (%d re-anchors, %.1f ms given up)" % (abs(r["drift_pct"]), r["reanchors"], r["given_up_ms"]),
+              "< 0.5 %", verdict(abs(r["drift_pct"]) < 0.5))
+    table.add("present intervals in play", "median %s ms, 99th %s ms, max %.0f ms (%d frames)"
+              % (r["present_median_ms"], r["present_p99_ms"], r["present_max_ms"], r["presents"]))
+    for where, key in (("menu waiting", "key_menu"), ("in play", "key_play")):
+        n, med, top = r[key]
+        table.add("key event to type-ahead buffer, " + where, "median %s ms, max %s ms (%d keys)" % (med, top, n))
+    tones = r["tone_latency_ms"]
+    callbacks, waits, jumps = r["audio"]
+    if tones:
+        p95 = sorted(tones)[min(len(tones) - 1, int(0.95 * len(tones)))]
+        table.add("audio latency, tone change to the end of the callback that renders it (play)",
+                  "median %.1f ms, 95th %.1f ms, max %.1f ms (%d changes; %d callbacks, %d silent waits, %d jumps forward)"
+                  % (statistics.median(tones), p95, max(tones), len(tones), callbacks, waits, jumps),
+                  "<= 15 ms", verdict(statistics.median(tones) <= 15))
+    else:
+        table.add("audio latency", "no tone change measured in play")
+
+
+def web(web_build, table):
+    """The web build's figures (bench/web_measure.mjs), when it has been built."""
+    site = os.path.join(web_build, "site")
+    if not os.path.isdir(site) or shutil.which("node") is None:
+        table.add("web build", "not measured (no %s, or no node)" % site)
+        return
+    proc = subprocess.run(["node", os.path.join(SRC, "bench", "web_measure.mjs"), web_build, "5"], cwd=SRC,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    out = proc.stdout.decode(errors="replace").strip().splitlines()
+    if proc.returncode == 77:
+        table.add("web build", "skipped: " + (out[-1] if out else ""))
+        return
+    try:
+        f = json.loads(out[-1])
+    except (IndexError, ValueError):
+        table.add("web build", "failed: " + " / ".join(out[-3:]))
+        return
+    table.add("web site size", "%s KB, %s KB gzipped (wasm %s KB, %s KB gzipped)"
+              % (f.get("site_kb"), f.get("site_gzip_kb"), f.get("wasm_kb"), f.get("wasm_gzip_kb")))
+    table.add("web load to first frame", "%s ms (page's clock), %s ms to the test's eye"
+              % (f.get("first_frame_ms"), f.get("load_to_first_frame_ms")))
+    table.add("web renderer CPU: empty page, menu waiting, in play", "%s, %s, %s %% of a core"
+              % (f.get("cpu_empty_percent"), f.get("cpu_menu_percent"), f.get("cpu_play_percent")))
 
 
 def key_to_sound(binary, table):
@@ -222,7 +281,7 @@ def key_to_sound(binary, table):
 def micro(bench_binary, table):
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         proc = subprocess.run([bench_binary, "--benchmark_out=" + out.name, "--benchmark_out_format=json"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if proc.returncode != 0:
             table.add("vantu6_bench", "failed: " + proc.stderr.decode(errors="replace").strip()[-120:])
             return
@@ -243,10 +302,13 @@ def micro(bench_binary, table):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(SRC, "build"))
+    ap.add_argument("--web-build", default=os.path.join(SRC, "build-web"))
     ap.add_argument("--play-s", type=int, default=int(os.environ.get("VANTU_BENCH_PLAY_S", "60")),
                     help="seconds of window play for the drift figure (default 60)")
-    ap.add_argument("--runs", type=int, default=15, help="runs of the headless whole game (default 15)")
+    ap.add_argument("--runs", type=int, default=11, help="interleaved rounds of the headless runs (default 11)")
     ap.add_argument("--no-window", action="store_true", help="leave out the window figures")
+    ap.add_argument("--no-opengl", action="store_true", help="leave out the window drawn through OpenGL")
+    ap.add_argument("--no-web", action="store_true", help="leave out the web build")
     ap.add_argument("--no-micro", action="store_true", help="leave out vantu6_bench")
     a = ap.parse_args()
     binary = os.path.abspath(os.path.join(a.build, "games", "vantu6", "vantu6"))
@@ -254,20 +316,26 @@ def main():
     if not os.access(binary, os.X_OK):
         sys.exit("report: no program at %s (build it first)" % binary)
     if a.play_s < 15:
-        sys.exit("report: --play-s wants at least 15 seconds (the CPU figure alone takes 10)")
+        sys.exit("report: --play-s wants at least 15 seconds (the CPU figures alone take 15)")
 
     table = Table()
-    headless_game(binary, a.runs, table)
+    load_before = os.getloadavg()[0]
+    game_s = headless(binary, a.runs, table)
+    if game_s:
+        parallel(binary, game_s, table)
     if not a.no_window:
         window(binary, a.play_s, table)
-    audio_latency(table)
-    if not a.no_window:
+        if not a.no_opengl:
+            window(binary, 15, table, opengl=True)
         key_to_sound(binary, table)
+    if not a.no_web:
+        web(os.path.abspath(a.web_build), table)
     if not a.no_micro and os.access(bench_binary, os.X_OK):
         micro(bench_binary, table)
     cpu = subprocess.run(["sh", "-c", "grep -m1 'model name' /proc/cpuinfo | cut -d: -f2"],
                          capture_output=True, text=True).stdout.strip()
-    print("Vantu VI performance on %s (%d cores, load %.1f when done)" % (cpu, os.cpu_count(), os.getloadavg()[0]))
+    print("Vantu VI performance on %s (%d cores, load %.1f before, %.1f when done)"
+          % (cpu, os.cpu_count(), load_before, os.getloadavg()[0]))
     table.print()
 
 

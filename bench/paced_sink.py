@@ -1,0 +1,34 @@
+#!/usr/bin/env python3
+"""A sound card made of a FIFO: reads what SDL's disk audio driver writes into it at exactly
+RATE bytes per wall second, as a device's clock would take it, and drops it. The pipe is made
+as small as it goes (one page), so the writer is held to that pace with little in between.
+It opens the FIFO again after every writer, until it is stopped.
+
+usage: bench/paced_sink.py FIFO RATE_BYTES_PER_S
+"""
+import fcntl
+import os
+import sys
+import time
+
+F_SETPIPE_SZ = 1031
+
+path, rate = sys.argv[1], float(sys.argv[2])
+while True:
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        fcntl.fcntl(fd, F_SETPIPE_SZ, 4096)
+    except OSError:
+        pass
+    t0 = time.monotonic()
+    total = 0
+    while True:
+        want = int((time.monotonic() - t0) * rate) - total
+        if want <= 0:
+            time.sleep(0.001)
+            continue
+        chunk = os.read(fd, want)
+        if not chunk:
+            break
+        total += len(chunk)
+    os.close(fd)
