@@ -245,7 +245,7 @@ def web(web_build, table):
     if not os.path.isdir(site) or shutil.which("node") is None:
         table.add("web build", "not measured (no %s, or no node)" % site)
         return
-    proc = subprocess.run(["node", os.path.join(SRC, "bench", "web_measure.mjs"), web_build, "5"], cwd=SRC,
+    proc = subprocess.run(["node", os.path.join(SRC, "bench", "web_measure.mjs"), web_build, "10", "1024x800", "3"], cwd=SRC,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     out = proc.stdout.decode(errors="replace").strip().splitlines()
     if proc.returncode == 77:
@@ -260,8 +260,12 @@ def web(web_build, table):
               % (f.get("site_kb"), f.get("site_gzip_kb"), f.get("wasm_kb"), f.get("wasm_gzip_kb")))
     table.add("web load to first frame", "%s ms (page's clock), %s ms to the test's eye"
               % (f.get("first_frame_ms"), f.get("load_to_first_frame_ms")))
-    table.add("web renderer CPU: empty page, menu waiting, in play", "%s, %s, %s %% of a core"
-              % (f.get("cpu_empty_percent"), f.get("cpu_menu_percent"), f.get("cpu_play_percent")))
+    empty = f.get("cpu_empty_percent")
+    table.add("web renderer CPU: empty page, menu waiting, in play", "%s, %s, %s %% of a core (median of %s)"
+              % (empty, f.get("cpu_menu_percent"), f.get("cpu_play_percent"), f.get("runs")),
+              "< empty + 5 %", verdict(max(f.get("cpu_menu_percent"), f.get("cpu_play_percent")) < empty + 5))
+    table.add("  a canvas of the screen's size changing every frame", "%s %% of a core (%s): the browser's share of play"
+              % (f.get("cpu_canvas_percent"), f.get("screen")))
 
 
 def key_to_sound(binary, table):

@@ -1,8 +1,14 @@
 // The web build's figures: the site's size (raw and gzipped), load to first frame, and
 // the renderer's CPU at the waiting menu and in play against an empty page's, in
-// headless Chromium on 127.0.0.1. Prints a table and, last, one JSON line.
+// headless Chromium on 127.0.0.1. A third page, a canvas of the size and place of the
+// game's screen in that window, of which a row at the top and one at the bottom change
+// at every frame, shows what the browser itself spends on a picture that changes as
+// often and as far apart as the stage's does. Each figure is the median of the runs; the
+// CPU of the whole browser (every process of its profile) is given beside the
+// renderer's. Prints a table and, last, one JSON line.
 //
 // usage: node bench/web_measure.mjs WEB_BUILD [seconds per CPU figure, default 10]
+//                                   [window WxH, default 1024x800] [runs, default 1]
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -11,6 +17,12 @@ import { launchChromium, missingTool, serveFolder } from '../tests/web/chromium.
 
 const site = join(resolve(process.argv[2] ?? 'build-web'), 'site');
 const seconds = Number(process.argv[3] ?? 10);
+const [viewWidth, viewHeight] = (process.argv[4] ?? '1024x800').split('x').map(Number);
+const runs = Number(process.argv[5] ?? 1);
+if (!(seconds > 0) || !(viewWidth > 0) || !(viewHeight > 0) || !(runs >= 1)) {
+  console.error('usage: node bench/web_measure.mjs WEB_BUILD [seconds] [WxH] [runs]');
+  process.exit(2);
+}
 const why = await missingTool();
 if (why) {
   console.log(`skipped: ${why}`);
@@ -38,14 +50,36 @@ const root = join(work, 'root');
 mkdirSync(join(root, 'keys'), { recursive: true });
 symlinkSync(site, join(root, 'site'));
 writeFileSync(join(root, 'empty.html'), '<!doctype html><title>empty</title>\n');
+// canvas.html?w=&h=&x=&y=&cw=&ch=: the canvas (cw x ch) shown as w x h page pixels at (x, y).
+writeFileSync(join(root, 'canvas.html'), `<!doctype html><title>a changing canvas</title>
+<body style="margin:0;background:#101018"><canvas></canvas><script>
+const q = Object.fromEntries(new URLSearchParams(location.search));
+const canvas = document.querySelector('canvas');
+canvas.width = q.cw;
+canvas.height = q.ch;
+canvas.style = \`position:absolute;left:\${q.x}px;top:\${q.y}px;width:\${q.w}px;height:\${q.h}px\`;
+const c = canvas.getContext('2d', { alpha: false });
+const row = new ImageData(canvas.width, 1);
+let n = 0;
+(function frame() {
+  new Uint32Array(row.data.buffer).fill(0xff000000 | ((++n * 2654435761) & 0xffffff));
+  // A row near the top and one near the bottom, as the stage changes its UFOs and its
+  // XIA and status bar in the same frame.
+  c.putImageData(row, 0, n % (canvas.height / 4));
+  c.putImageData(row, 0, canvas.height - 1 - (n % (canvas.height / 4)));
+  requestAnimationFrame(frame);
+})();
+</script>
+`);
 // A stage played by a player who steps the XIA now and then and fires.
 let play = 'wait Enter\n';
 for (let i = 0; i < 4 * (seconds + 10); ++i) play += `+250 ${['4', '6', 'F', '6', '4', 'r'][i % 6]}\n`;
 writeFileSync(join(root, 'keys/play.keys'), play);
 const server = await serveFolder(root);
 
-// User + system ticks of the browser's renderer processes (the page's own work).
-function rendererTicks(profile) {
+// User + system ticks of the browser's processes of this profile: the renderers only,
+// or every one of them.
+function browserTicks(profile, renderersOnly) {
   let ticks = 0;
   for (const pid of readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
     let cmdline;
@@ -54,7 +88,7 @@ function rendererTicks(profile) {
     } catch {
       continue;
     }
-    if (!cmdline.includes('--type=renderer') || !cmdline.includes(profile)) continue;
+    if (!cmdline.includes(profile) || (renderersOnly && !cmdline.includes('--type=renderer'))) continue;
     try {
       const stat = readFileSync(`/proc/${pid}/stat`, 'latin1');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
@@ -67,45 +101,74 @@ function rendererTicks(profile) {
 }
 const kTicksPerSecond = 100;
 
-// Opens path in a fresh browser, waits for ready(page), then the renderer's share of a
-// core over `seconds`, in per cent.
-async function cpuOf(name, path, ready) {
-  const profile = join(work, `profile-${name}`);
+// Every run's value of each figure, for the medians.
+const samples = {};
+const note = (name, value) => (samples[name] ??= []).push(value);
+const median = (values) => {
+  const v = [...values].sort((a, b) => a - b);
+  return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+};
+
+// Opens path in a fresh browser, waits for ready(page), then the renderer's and the
+// whole browser's share of a core over `seconds`, in per cent.
+async function cpuOf(run, name, path, ready) {
+  const profile = join(work, `profile-${name}-${run}`);
   const browser = await launchChromium(profile);
   const page = await browser.newPage();
-  await page.setViewport({ width: 1024, height: 800 });
+  await page.setViewport({ width: viewWidth, height: viewHeight });
   const t0 = Date.now();
   await page.goto(`${server.origin}${path}`, { waitUntil: 'load' });
-  const extra = await ready(page, t0);
+  await ready(page, t0);
   await sleep(1000);
-  const before = rendererTicks(profile), wallBefore = Date.now();
+  const before = browserTicks(profile, true), beforeAll = browserTicks(profile, false), wallBefore = Date.now();
   await sleep(seconds * 1000);
-  const used = rendererTicks(profile) - before, wall = (Date.now() - wallBefore) / 1000;
+  const used = browserTicks(profile, true) - before, usedAll = browserTicks(profile, false) - beforeAll;
+  const wall = (Date.now() - wallBefore) / 1000;
   await browser.close();
-  figures[`cpu_${name}_percent`] = Math.round((1000 * used) / kTicksPerSecond / wall) / 10;
-  return extra;
+  note(`cpu_${name}_percent`, (100 * used) / kTicksPerSecond / wall);
+  note(`cpu_${name}_browser_percent`, (100 * usedAll) / kTicksPerSecond / wall);
 }
 
-await cpuOf('empty', '/empty.html', async () => {});
-await cpuOf('menu', '/site/index.html?skip-opening&autostart', async (page, t0) => {
-  await page.waitForFunction(() => window.vantu6.firstFrameMs !== null, { timeout: 30_000 });
-  figures.first_frame_ms = Math.round(await page.evaluate(() => window.vantu6.firstFrameMs));
-  figures.load_to_first_frame_ms = Date.now() - t0;
-  await sleep(2000);  // the menu is drawn and waits
-});
-await cpuOf('play', '/site/index.html?skip-opening&autostart&seed=7&input=/keys/play.keys', async (page) => {
-  await sleep(4000);  // the stage's start
-});
+for (let run = 0; run < runs; ++run) {
+  let screen = null;
+  await cpuOf(run, 'empty', '/empty.html', async () => {});
+  await cpuOf(run, 'menu', '/site/index.html?skip-opening&autostart', async (page, t0) => {
+    await page.waitForFunction(() => window.vantu6.firstFrameMs !== null, { timeout: 30_000 });
+    note('first_frame_ms', await page.evaluate(() => window.vantu6.firstFrameMs));
+    note('load_to_first_frame_ms', Date.now() - t0);
+    await sleep(2000);  // the menu is drawn and waits
+    screen = await page.evaluate(() => {
+      const s = document.getElementById('screen'), r = s.getBoundingClientRect();
+      return { w: r.width, h: r.height, x: r.left, y: r.top, cw: s.width, ch: s.height };
+    });
+  });
+  figures.screen = `${screen.cw}x${screen.ch} shown as ${screen.w}x${screen.h}`;
+  await cpuOf(run, 'canvas', `/canvas.html?${new URLSearchParams(screen)}`, async () => {});
+  await cpuOf(run, 'play', '/site/index.html?skip-opening&autostart&seed=7&input=/keys/play.keys', async () => {
+    await sleep(4000);  // the stage's start
+  });
+}
 server.stop();
 rmSync(work, { recursive: true, force: true });
 
+for (const [name, values] of Object.entries(samples)) {
+  figures[name] = name.endsWith('_ms') ? Math.round(median(values)) : Math.round(10 * median(values)) / 10;
+}
+figures.runs = runs;
+figures.seconds = seconds;
+figures.window = `${viewWidth}x${viewHeight}`;
+
+const cpu = (name) => `${figures[`cpu_${name}_percent`]} % of a core (the whole browser ${figures[`cpu_${name}_browser_percent`]} %)`;
 const rows = [
   ['site, raw', `${figures.site_kb} KB (wasm ${figures.wasm_kb} KB)`],
   ['site, gzipped', `${figures.site_gzip_kb} KB (wasm ${figures.wasm_gzip_kb} KB)`],
-  ['load to first frame', `${figures.first_frame_ms} ms after navigation start (page's clock)`],
-  ['renderer CPU, empty page', `${figures.cpu_empty_percent} % of a core`],
-  ['renderer CPU, waiting menu', `${figures.cpu_menu_percent} % of a core`],
-  ['renderer CPU, in play', `${figures.cpu_play_percent} % of a core`],
+  ['load to first frame', `${figures.first_frame_ms} ms after navigation start (page's clock), ` +
+                          `${figures.load_to_first_frame_ms} ms from the request (test's clock)`],
+  ['renderer CPU, empty page', cpu('empty')],
+  [`renderer CPU, changing canvas`, `${cpu('canvas')} (${figures.screen})`],
+  ['renderer CPU, waiting menu', cpu('menu')],
+  ['renderer CPU, in play', cpu('play')],
 ];
-for (const [k, v] of rows) console.log(`${k.padEnd(28)} ${v}`);
+console.log(`median of ${runs} run(s), ${seconds} s each, window ${figures.window}`);
+for (const [k, v] of rows) console.log(`${k.padEnd(30)} ${v}`);
 console.log(JSON.stringify(figures));
