@@ -210,7 +210,7 @@ class WindowBackend final : public Backend {
       if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<long long>(left_ms, kSignalCheckMs))) != 0)
         handle_event(event);
       check_stop();
-      if (display_lost() || window_destroyed_under_us()) throw RunEnded{0};
+      if (display_lost() || window_destroyed_under_us()) throw RunEnded{closing_status()};
     }
   }
 
@@ -278,17 +278,17 @@ class WindowBackend final : public Backend {
     while (video_.is_open() && SDL_PollEvent(&event) != 0) handle_event(event);
     // The window was killed or destroyed under the game, or the display went away: as
     // closing it.
-    if (display_lost() || window_destroyed_under_us()) throw RunEnded{0};
+    if (display_lost() || window_destroyed_under_us()) throw RunEnded{closing_status()};
   }
 
   void handle_event(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        throw RunEnded{0};
+        throw RunEnded{closing_status()};
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           video_.redraw();
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{0};
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{closing_status()};
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) lose_focus();
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) gain_focus();
         return;
@@ -346,15 +346,15 @@ class WindowBackend final : public Backend {
       check_stop();
       SDL_Event event;
       const bool got = SDL_WaitEventTimeout(&event, kSignalCheckMs) != 0;
-      if (display_lost() || window_destroyed_under_us()) throw RunEnded{0};
+      if (display_lost() || window_destroyed_under_us()) throw RunEnded{closing_status()};
       if (!got) continue;
       switch (event.type) {
         case SDL_QUIT:
-          throw RunEnded{0};
+          throw RunEnded{closing_status()};
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             video_.redraw();
-          if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{0};
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{closing_status()};
           if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && why == Hold::until_focus) held = false;
           break;
         case SDL_KEYDOWN: {

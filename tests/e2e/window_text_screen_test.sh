@@ -5,7 +5,8 @@
 # typed keys end the program with status 0, and standard output, a file here, got
 # nothing. With standard output on a pseudo-terminal the screen's rows are left there
 # in their colours. A damaged font file: the start-up error in the window, one key,
-# status 1. Closing the window at either screen ends the program with 0.
+# status 1. Closing the window at the closing's two-key wait ends the program with 0,
+# as anywhere else; at the start-up error with its 1, a failure however it is dismissed.
 set -u
 BIN=$1
 SRC=$2
@@ -119,11 +120,11 @@ type_keys "$win" space
 wait_game_end 5
 [ "$GAME_STATUS" = 1 ] || fail "a key at the start-up error ended the program with '$GAME_STATUS' (want 1)"
 
-# Closing the window in text mode ends the program as anywhere else: at the start-up
-# error and at the closing's two-key wait.
+# Closing the window in text mode: at the closing's two-key wait a normal end (0); at
+# the start-up error the error's own status (1), as its key gives.
 close_at_text_screen() {
-  local what=$1 reference=$2 limit
-  shift 2
+  local what=$1 reference=$2 want=$3 limit
+  shift 3
   start_game --mute --scale 1 --scaling nearest "$@"
   win=$(find_window 15) || fail "no window for $what: $(cat "$E2E_TMP/game.err")"
   shown=
@@ -140,9 +141,9 @@ close_at_text_screen() {
   [ -n "$shown" ] || fail "the window never showed $what"
   python3 "$SRC/tests/e2e/wm_close.py" "$win" || fail "could not ask the window to close"
   wait_game_end 5
-  [ "$GAME_STATUS" = 0 ] || fail "closing the window at $what ended the program with '$GAME_STATUS' (want 0): $(cat "$E2E_TMP/game.err")"
+  [ "$GAME_STATUS" = "$want" ] || fail "closing the window at $what ended the program with '$GAME_STATUS' (want $want): $(cat "$E2E_TMP/game.err")"
 }
-close_at_text_screen "the start-up error" halt
+close_at_text_screen "the start-up error" halt 1
 cd "$E2E_TMP"
-close_at_text_screen "the closing's two-key wait" closing --skip-opening --input demo.txt
-echo "PASS: the closing's text screen and the start-up error in the window as headless; two keys end with 0; the terminal keeps the screen; closing the window there ends with 0"
+close_at_text_screen "the closing's two-key wait" closing 0 --skip-opening --input demo.txt
+echo "PASS: the closing's text screen and the start-up error in the window as headless; two keys end with 0; the terminal keeps the screen; closing the window ends the closing's wait with 0 and the start-up error with 1"

@@ -121,7 +121,14 @@ struct GraphErrors {
   int code = 0;  // grOk
   std::string reason;
   std::string message;
+  // The last initgraph failed: the game is on its way to the start-up error's halt(1),
+  // so a window closed now ends the run with that status, not as a normal end.
+  bool start_failed = false;
 };
+
+// The status a run ends with when the player closes the window: 0, as any normal end,
+// except at the start-up error, which stays a failure however it is dismissed.
+int closing_status();
 
 GraphErrors& graph_errors();
 

@@ -18,6 +18,7 @@ machine::GraphErrors& errors() { return machine::graph_errors(); }
 void fail(int code, std::string text) {
   errors().code = code;
   errors().reason = std::move(text);
+  errors().start_failed = true;
 }
 
 void spend_call() { machine::spend_us(machine::costs().call_us); }
@@ -52,9 +53,14 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
   machine::console_reset_cursor();
   errors().code = grOk;
   errors().reason.clear();
+  errors().start_failed = false;
   if (graphdriver) *graphdriver = 9;  // the VGA adapter
   if (graphmode) *graphmode = 2;      // its 640 x 480 16-colour mode
 }
+
+namespace machine {
+int closing_status() { return graph_errors().start_failed ? 1 : 0; }
+}  // namespace machine
 
 int graphresult() {
   // The last error is reported once, then cleared.
