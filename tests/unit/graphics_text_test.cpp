@@ -153,6 +153,52 @@ TEST_F(Text, ATextDrawnAgainAtItsPlaceGivesTheSamePixelsAndTime) {
   }
 }
 
+TEST_F(Text, ATextDrawnAtAnotherPlaceGivesThePixelsAndTimeOfDrawingItThere) {
+  // A kept picture is moved only where that is exactly what drawing the strokes there
+  // gives: each place of a walk (steps of one and two pixels as the closing's credit
+  // line slides, across an edge and back, a long jump) against the same text drawn at
+  // that place with nothing kept.
+  struct Case {
+    int font, size, hjust, vjust;
+    const char* text;
+  } cases[] = {
+      {FONT_TRIPLEX_SCRIPT, 4, CENTER_TEXT, TOP_TEXT, "Vantu VI is designed by Ondo"},
+      {FONT_COMPLEX, 1, LEFT_TEXT, BOTTOM_TEXT, "Hit it !"},
+      {FONT_GOTHIC, 3, RIGHT_TEXT, CENTER_TEXT, "XIA(Your) Shield Strength"},
+      {FONT_EUROPEAN, 8, CENTER_TEXT, CENTER_TEXT, "< + >"},
+      // Moved from 251,246 to 252,240 one of its points rounds the other way.
+      {FONT_COMPLEX, 9, LEFT_TEXT, CENTER_TEXT, "Vi"},
+  };
+  const std::pair<int, int> walk[] = {{320, 100}, {320, 102}, {321, 103}, {320, 104}, {320, 4},   {320, 2},
+                                      {320, 0},   {320, 2},   {15, 200},  {16, 201},  {630, 470}, {400, 300},
+                                      {401, 300}, {399, 301}, {251, 246}, {252, 240}, {320, 239}};
+  auto& px = machine::screen().pixels;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    settextstyle(c.font, HORIZ_DIR, c.size);
+    settextjustify(c.hjust, c.vjust);
+    machine::forget_stroked_pictures();
+    for (const auto& [x, y] : walk) {
+      SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
+      cleardevice();
+      std::int64_t t0 = machine::now_ns();
+      outtextxy(x, y, c.text);
+      const std::int64_t kept_ns = machine::now_ns() - t0;
+      const std::vector<std::uint8_t> kept(px.begin(), px.end());
+      // The same place with nothing kept (and the keep as it was left, for the next step).
+      cleardevice();
+      machine::forget_stroked_pictures();
+      t0 = machine::now_ns();
+      outtextxy(x, y, c.text);
+      const std::int64_t fresh_ns = machine::now_ns() - t0;
+      const std::vector<std::uint8_t> fresh(px.begin(), px.end());
+      EXPECT_EQ(kept, fresh);
+      EXPECT_EQ(kept_ns, fresh_ns);
+      EXPECT_GT(std::count_if(fresh.begin(), fresh.end(), [](std::uint8_t v) { return v != 0; }), 0);
+    }
+  }
+}
+
 TEST_F(Text, CharactersAStrokedFontLacksDrawNothingAndTakeNoRoom) {
   settextstyle(FONT_TRIPLEX_SCRIPT, HORIZ_DIR, 2);
   settextjustify(CENTER_TEXT, 1);

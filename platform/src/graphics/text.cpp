@@ -64,7 +64,10 @@ void draw_bitmap_text(Painter& p, int x, int y, const char* text, const DrawStat
   }
 }
 
-void draw_strokes(Painter& p, int x, int y, const char* text, const DrawState& d, const HersheyFont& font) {
+// Every point of every pen-down stroke of the text, in pixels, stroke by stroke:
+// point(px, py, k, n) for point k of a stroke of n points.
+template <typename Point>
+void for_each_stroke_point(int x, int y, const char* text, const DrawState& d, const HersheyFont& font, Point point) {
   const double s = stroked_scale(d.font, d.charsize);
   const int units = stroked_units(font, text);
   // Pen position in font units from the left end of the text, then to pixels: the
@@ -76,34 +79,37 @@ void draw_strokes(Painter& p, int x, int y, const char* text, const DrawState& d
   for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
     const HersheyGlyph* g = font.glyph(*c);
     if (!g) continue;  // a character the font lacks draws nothing and takes no room
-    for (const auto& stroke : g->strokes) {
-      auto to_px = [&](const HersheyPoint& pt, int& px, int& py) {
-        px = round_px(origin_x + (pen + pt.x - g->left) * s);
-        py = round_px(baseline_y + (pt.y - kBaseline) * s);
-      };
-      // A pen-down stroke costs the modelled machine what a line call costs, plus its
-      // pixels; its segments are solid and thin whatever line style is in force.
-      p.add_calls(1);
-      int x0 = 0, y0 = 0;
-      to_px(stroke[0], x0, y0);
-      if (stroke.size() == 1) draw_line(p, x0, y0, x0, y0, d.color, 0xFFFF, 1);
-      for (std::size_t k = 1; k < stroke.size(); ++k) {
-        int x1 = 0, y1 = 0;
-        to_px(stroke[k], x1, y1);
-        draw_line(p, x0, y0, x1, y1, d.color, 0xFFFF, 1);
-        x0 = x1;
-        y0 = y1;
-      }
-    }
+    for (const auto& stroke : g->strokes)
+      for (std::size_t k = 0; k < stroke.size(); ++k)
+        point(round_px(origin_x + (pen + stroke[k].x - g->left) * s), round_px(baseline_y + (stroke[k].y - kBaseline) * s),
+              k, stroke.size());
     pen += g->right - g->left;
   }
 }
 
+void draw_strokes(Painter& p, int x, int y, const char* text, const DrawState& d, const HersheyFont& font) {
+  int x0 = 0, y0 = 0;
+  for_each_stroke_point(x, y, text, d, font, [&](int px, int py, std::size_t k, std::size_t n) {
+    if (k == 0) {
+      // A pen-down stroke costs the modelled machine what a line call costs, plus its
+      // pixels; its segments are solid and thin whatever line style is in force.
+      p.add_calls(1);
+      if (n == 1) draw_line(p, px, py, px, py, d.color, 0xFFFF, 1);
+    } else {
+      draw_line(p, x0, y0, px, py, d.color, 0xFFFF, 1);
+    }
+    x0 = px;
+    y0 = py;
+  });
+}
 
-// A stroked text drawn again at the same place in the same font, size and
-// justification (the status bar's labels at every frame, the menu's items) writes the
-// same pixels and is charged the same: its picture is kept as the runs of its distinct
-// pixels with the count of pixels and strokes it was charged, and written from them.
+// A stroked text drawn again in the same font, size and justification writes the
+// same pixels and is charged the same: at the same place (the status bar's labels at
+// every frame, the menu's items), and at another place when every point of its strokes
+// lands moved by the same whole pixels and the text lies on the screen both times (the
+// lines then are the same lines moved, none cut by the screen's edge: the closing's
+// credit line sliding down). Its picture is kept as the runs of its distinct pixels
+// with the count of pixels and strokes it was charged, and written from them.
 struct StrokedPicture {
   int font = 0, size = 0, hjust = 0, vjust = 0, x = 0, y = 0;
   std::string text;
@@ -112,9 +118,13 @@ struct StrokedPicture {
     std::int16_t y, x0, x1;
   };
   std::vector<Run> runs;
+  // The strokes' points where it was drawn (x, y pairs), and whether all of them lay on
+  // the screen.
+  std::vector<int> points;
+  bool on_screen = false;
 
-  bool same(const DrawState& d, int px, int py, const char* t) const {
-    return font == d.font && size == d.charsize && hjust == d.hjust && vjust == d.vjust && x == px && y == py && text == t;
+  bool same(const DrawState& d, const char* t) const {
+    return font == d.font && size == d.charsize && hjust == d.hjust && vjust == d.vjust && text == t;
   }
 };
 
@@ -126,15 +136,31 @@ std::unordered_map<std::uint64_t, StrokedPicture>& pictures() {
   return p;
 }
 
-std::uint64_t picture_key(const DrawState& d, int x, int y, const char* text) {
+std::uint64_t picture_key(const DrawState& d, const char* text) {
   std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the settings and the bytes
   auto mix = [&h](std::uint64_t v) {
     h ^= v;
     h *= 1099511628211ull;
   };
-  for (int v : {d.font, d.charsize, d.hjust, d.vjust, x, y}) mix(static_cast<std::uint32_t>(v));
+  for (int v : {d.font, d.charsize, d.hjust, d.vjust}) mix(static_cast<std::uint32_t>(v));
   for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) mix(*c);
   return h;
+}
+
+bool on_screen(int x, int y) { return x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight; }
+
+// Whether the text drawn at (x, y) is the kept picture moved by whole pixels.
+bool moved_copy(const StrokedPicture& pic, int x, int y, const char* text, const DrawState& d, const HersheyFont& font) {
+  if (!pic.on_screen) return false;
+  const int dx = x - pic.x, dy = y - pic.y;
+  std::size_t at = 0;
+  bool same = true;
+  for_each_stroke_point(x, y, text, d, font, [&](int px, int py, std::size_t, std::size_t) {
+    if (!same) return;
+    same = at < pic.points.size() && px == pic.points[at] + dx && py == pic.points[at + 1] + dy && on_screen(px, py);
+    at += 2;
+  });
+  return same && at == pic.points.size();
 }
 
 // Draws the text and keeps its picture: the pixels written, listed as they are
@@ -144,6 +170,13 @@ void picture_strokes(Painter& p, int x, int y, const char* text, const DrawState
   thread_local std::vector<std::int32_t> written;
   thread_local std::vector<std::uint8_t> mask(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
   written.clear();
+  pic.points.clear();
+  pic.on_screen = true;
+  for_each_stroke_point(x, y, text, d, font, [&](int px, int py, std::size_t, std::size_t) {
+    pic.points.push_back(px);
+    pic.points.push_back(py);
+    pic.on_screen = pic.on_screen && on_screen(px, py);
+  });
   const std::int64_t pixels_before = p.pixels(), calls_before = p.calls();
   p.record_pixels(&written);
   draw_strokes(p, x, y, text, d, font);
@@ -178,19 +211,39 @@ void picture_strokes(Painter& p, int x, int y, const char* text, const DrawState
 
 void draw_stroked_text(Painter& p, int x, int y, const char* text, const DrawState& d, const HersheyFont& font) {
   auto& all = pictures();
-  const std::uint64_t key = picture_key(d, x, y, text);
+  const std::uint64_t key = picture_key(d, text);
   auto it = all.find(key);
-  if (it == all.end() || !it->second.same(d, x, y, text)) {
-    if (all.size() >= kMaxPictures) all.clear();
-    StrokedPicture& pic = all[key];
-    pic = StrokedPicture{d.font, d.charsize, d.hjust, d.vjust, x, y, text, 0, 0, {}};
-    picture_strokes(p, x, y, text, d, font, pic);
+  const bool kept = it != all.end() && it->second.same(d, text);
+  if (kept && x == it->second.x && y == it->second.y) {
+    const StrokedPicture& pic = it->second;
+    for (const StrokedPicture::Run& r : pic.runs) p.put_run(r.x0, r.x1, r.y, d.color);
+    p.add_pixels(pic.pixels);
+    p.add_calls(pic.strokes);
     return;
   }
-  const StrokedPicture& pic = it->second;
-  for (const StrokedPicture::Run& r : pic.runs) p.put_run(r.x0, r.x1, r.y, d.color);
-  p.add_pixels(pic.pixels);
-  p.add_calls(pic.strokes);
+  if (kept && moved_copy(it->second, x, y, text, d, font)) {
+    StrokedPicture& pic = it->second;
+    const int dx = x - pic.x, dy = y - pic.y;
+    for (StrokedPicture::Run& r : pic.runs) {
+      r.y = static_cast<std::int16_t>(r.y + dy);
+      r.x0 = static_cast<std::int16_t>(r.x0 + dx);
+      r.x1 = static_cast<std::int16_t>(r.x1 + dx);
+      p.put_run(r.x0, r.x1, r.y, d.color);
+    }
+    for (std::size_t k = 0; k < pic.points.size(); k += 2) {
+      pic.points[k] += dx;
+      pic.points[k + 1] += dy;
+    }
+    pic.x = x;
+    pic.y = y;
+    p.add_pixels(pic.pixels);
+    p.add_calls(pic.strokes);
+    return;
+  }
+  if (!kept && all.size() >= kMaxPictures) all.clear();
+  StrokedPicture& pic = all[key];
+  pic = StrokedPicture{d.font, d.charsize, d.hjust, d.vjust, x, y, text, 0, 0, {}, {}, false};
+  picture_strokes(p, x, y, text, d, font, pic);
 }
 
 }  // namespace
