@@ -249,7 +249,8 @@ def web(web_build, table):
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     out = proc.stdout.decode(errors="replace").strip().splitlines()
     if proc.returncode == 77:
-        table.add("web build", "skipped: " + (out[-1] if out else ""))
+        why = out[-1] if out else ""
+        table.add("web build", "skipped: " + (why[len("skipped: "):] if why.startswith("skipped: ") else why))
         return
     try:
         f = json.loads(out[-1])
