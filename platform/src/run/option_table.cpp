@@ -245,7 +245,7 @@ const std::vector<KeyDoc>& key_table() {
 const std::vector<ExitDoc>& exit_table() {
   static const std::vector<ExitDoc> table = {
       {"0", "a normal end: the game's own, the window closed, or a key script used up while the game waits for a key"},
-      {"1", "the halt after a graphics start-up error"},
+      {"1", "the halt after a graphics start-up error, by its key or by closing the window"},
       {"2", "a usage error, a bad key script or a bad settings file (the message names the file and line)"},
       {"3", "--max-ms stopped a headless run, or a headless run's key script can give no more keys and the game "
             "has not waited for one in 600 virtual seconds"},
