@@ -8,6 +8,7 @@
 
 #include "quiet_stderr.h"
 #include "x_errors.h"
+#include "x_window.h"
 #include "graphics/screen.h"
 #include "run/window_icon.h"
 
@@ -153,6 +154,7 @@ bool WindowVideo::open(const VideoSettings& settings, std::string& reason) {
   }
   if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_ShowWindow(window_);
+  if (settings.fullscreen) make_sure_fullscreen();
   SDL_StartTextInput();
   shown_.clear();
   shown_w_ = shown_h_ = 0;
@@ -323,17 +325,48 @@ void WindowVideo::redraw() {
   draw({}, true);
 }
 
+bool WindowVideo::is_fullscreen() const {
+  return covering_ ||
+         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void WindowVideo::make_sure_fullscreen() {
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) return;
+  for (int tries = 0; tries < kFullscreenTries; ++tries) {
+    int w = 0, h = 0;
+    if (!x_window_size(window_, w, h)) return;  // not an X window: SDL's size is the window's
+    if (w == display.w && h == display.h) return;
+    SDL_Delay(kFullscreenTryMs);
+  }
+  // Nobody answered: the window covers the display itself, without its frame.
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, display.x, display.y);
+  SDL_SetWindowSize(window_, display.w, display.h);
+  covering_ = true;
+}
+
 void WindowVideo::toggle_fullscreen() {
   if (window_ == nullptr) return;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (!full) {
+  const bool full = is_fullscreen();
+  if (full) {
+    if (covering_) {
+      covering_ = false;
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
+    } else {
+      SDL_SetWindowFullscreen(window_, 0);
+    }
+    // Back to the window's size before full screen, also where no window manager
+    // answers the change (SDL would keep the desktop's size as the window's).
+    if (windowed_w_ > 0) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+  } else {
     SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
     frame_position(windowed_x_, windowed_y_);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    make_sure_fullscreen();
   }
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  // Back to the window's size before full screen, also where no window manager
-  // answers the change (SDL would keep the desktop's size as the window's).
-  if (full && windowed_w_ > 0) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
   redraw();
 }
@@ -356,7 +389,7 @@ void WindowVideo::frame_position(int& x, int& y) const {
 std::optional<WindowPlace> WindowVideo::place() const {
   if (window_ == nullptr) return std::nullopt;
   WindowPlace p;
-  p.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  p.fullscreen = is_fullscreen();
   if (p.fullscreen) {
     p.x = windowed_x_;
     p.y = windowed_y_;

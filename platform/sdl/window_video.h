@@ -75,6 +75,14 @@ class WindowVideo {
   // Scales the runs of changed rows (or the whole picture) and sends what they reach.
   void draw(std::vector<RowRun> runs, bool whole);
   void frame_position(int& x, int& y) const;
+  // Full screen as SDL has it, or the window covering the display by itself.
+  bool is_fullscreen() const;
+  // Waits a moment for the window manager to give the window the whole display; where
+  // none does (an X server with no window manager), the window covers the display
+  // itself, without its frame, so the picture is never drawn for a size it has not.
+  void make_sure_fullscreen();
+  static constexpr int kFullscreenTries = 40;
+  static constexpr int kFullscreenTryMs = 10;  // 0.4 s in all, once, only where nobody answers
 
   Scaling scaling_ = Scaling::sharp;
   SDL_Window* window_ = nullptr;
@@ -92,6 +100,7 @@ class WindowVideo {
   int shown_w_ = 0, shown_h_ = 0;
   std::uint32_t shown_lut_[16] = {};
   int windowed_w_ = 0, windowed_h_ = 0, windowed_x_ = 0, windowed_y_ = 0;  // before full screen
+  bool covering_ = false;  // full screen made by the window itself (no window manager)
 };
 
 }  // namespace pc::machine
