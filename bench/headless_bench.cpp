@@ -12,20 +12,20 @@
 #include <memory>
 #include <string>
 
-#include "run/backend.h"
-#include "run/command_line.h"
 #include "clock/costs.h"
+#include "clock/vclock.h"
 #include "keyboard/key_queue.h"
-#include "script/key_script.h"
+#include "machine/backend.h"
+#include "machine/machine.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
+#include "run/command_line.h"
+#include "script/key_script.h"
 #include "shell.h"
 #include "speaker/timeline.h"
-#include "clock/vclock.h"
-#include "machine/machine.h"
 
 namespace {
 

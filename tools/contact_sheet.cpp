@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "graphics/snapshot.h"
 #include "platform/graphics.h"
-#include "run/snapshot.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "run/backend.h"
+#include "clock/vclock.h"
+#include "control/run_control.h"
+#include "control/shown.h"
+#include "graphics/snapshot.h"
 #include "keyboard/key_queue.h"
-#include "run/options.h"
-#include "run/run_control.h"
-#include "run/shown.h"
+#include "machine/backend.h"
+#include "machine/options.h"
 #include "script/script_player.h"
-#include "run/snapshot.h"
 #include "speaker/timeline.h"
 #include "speaker/wav.h"
-#include "clock/vclock.h"
 
 namespace pc::machine {
 namespace {

@@ -3,10 +3,9 @@
 // sound and input libraries the window needs.
 #include <memory>
 
-#include "run/backend.h"
-#include "run/window_plugin.h"
+#include "machine/backend.h"
 
-// Named by kWindowPluginEntry.
+// Named by kWindowPluginEntry (run/window_plugin.h, the program frame's loader).
 extern "C" pc::machine::Backend* vantu6_make_window_backend(const pc::machine::Options& options) {
   return pc::machine::make_window_backend(options).release();
 }

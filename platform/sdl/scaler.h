@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "run/options.h"  // Scaling
+#include "machine/options.h"  // Scaling
 
 namespace pc::machine {
 

@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "files/user_folders.h"
-#include "run/snapshot.h"
+#include "graphics/snapshot.h"
 
 namespace pc::machine {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/output_path.h"
 #include "files/user_folders.h"
-#include "run/output_path.h"
 
 namespace pc::machine {
 namespace {

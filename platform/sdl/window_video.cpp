@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/screen.h"
+#include "graphics/window_icon.h"
 #include "quiet_stderr.h"
 #include "x_errors.h"
 #include "x_window.h"
-#include "graphics/screen.h"
-#include "run/window_icon.h"
 
 namespace pc::machine {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "run/png_encode.h"
+#include "graphics/png_encode.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "control/run_control.h"
+#include "machine/options.h"
 #include "script/key_script.h"
-#include "run/options.h"
-#include "run/run_control.h"
 #include "script/recorder.h"
 
 // The recorder reads the run's options and its machine's recording only when it

@@ -20,7 +20,7 @@ build() {
   "$CXX" $FLAGS "$SRC/tests/fuzz/$name.cpp" "$@" -o "$WORK/$name" || { echo "FAIL: $name does not build"; exit 1; }
 }
 build key_script_fuzz "$SRC/platform/src/script/key_script.cpp" "$SRC/platform/src/script/recorder.cpp" \
-  "$SRC/platform/src/run/output_path.cpp" "$SRC/platform/src/files/whole_file.cpp" \
+  "$SRC/platform/src/files/output_path.cpp" "$SRC/platform/src/files/whole_file.cpp" \
   "$SRC/platform/src/keyboard/key_translate.cpp"
 build info_file_fuzz "$SRC/platform/src/console/terminal_text.cpp" "$SRC/platform/src/console/text_screen.cpp" \
   "$SRC/platform/src/terminal/cp437.cpp"

@@ -12,18 +12,18 @@
 
 #include <unistd.h>
 
-#include "run/backend.h"
-#include "run/command_line.h"
+#include "clock/vclock.h"
+#include "control/run_control.h"
+#include "graphics/screen.h"
 #include "keyboard/key_queue.h"
-#include "script/key_script.h"
+#include "machine/backend.h"
+#include "machine/machine.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "png_snapshot.h"
+#include "run/command_line.h"
+#include "script/key_script.h"
 #include "script/recorder.h"
-#include "run/run_control.h"
-#include "graphics/screen.h"
-#include "clock/vclock.h"
-#include "machine/machine.h"
 
 namespace pc::machine {
 namespace {

@@ -15,6 +15,7 @@
 #include "graphics/screen.h"
 #include "keyboard/key_queue.h"
 #include "machine/machine.h"
+#include "machine/options.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -23,7 +24,6 @@
 #include "platform/random.h"
 #include "platform/speaker.h"
 #include "run/command_line.h"
-#include "run/options.h"
 #include "screen_picture.h"
 #include "speaker/timeline.h"
 

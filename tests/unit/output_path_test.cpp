@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "run/output_path.h"
+#include "files/output_path.h"
+#include "graphics/snapshot.h"
 #include "platform/graphics.h"
 #include "screen_picture.h"
-#include "run/snapshot.h"
 #include "speaker/timeline.h"
 #include "speaker/wav.h"
 #include "trace/trace_writer.h"

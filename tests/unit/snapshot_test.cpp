@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/screen.h"
+#include "graphics/snapshot.h"
 #include "platform/graphics.h"
 #include "png_snapshot.h"
-#include "graphics/screen.h"
 #include "screen_picture.h"
-#include "run/snapshot.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "run/run_control.h"
-#include "terminal/terminal.h"
+#include "control/run_control.h"
 #include "keyboard/terminal_keys.h"
+#include "terminal/terminal.h"
 
 namespace pc::machine {
 namespace {

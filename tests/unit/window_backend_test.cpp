@@ -18,14 +18,14 @@
 #include <thread>
 #include <vector>
 
-#include "run/backend.h"
+#include "clock/vclock.h"
+#include "control/run_control.h"
 #include "keyboard/key_queue.h"
-#include "run/options.h"
+#include "machine/backend.h"
+#include "machine/machine.h"
+#include "machine/options.h"
 #include "platform/speaker.h"
 #include "speaker/timeline.h"
-#include "run/run_control.h"
-#include "clock/vclock.h"
-#include "machine/machine.h"
 
 namespace pc::machine {
 namespace {

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "keyboard/key_queue.h"
+#include "machine/backend.h"
 #include "machine/machine.h"
-#include "run/backend.h"
+#include "machine/options.h"
 #include "run/command_line.h"
-#include "run/options.h"
 #include "script/recorder.h"
 
 namespace pc::machine {

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "sdl/gamepad.h"
 #include "clock/vclock.h"
 #include "keyboard/key_queue.h"
+#include "machine/backend.h"
 #include "machine/machine.h"
-#include "run/backend.h"
-#include "run/options.h"
+#include "machine/options.h"
+#include "sdl/gamepad.h"
 
 namespace pc::machine {
 namespace {

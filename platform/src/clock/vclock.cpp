@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "run/backend.h"
+#include "machine/backend.h"
 
 namespace pc::machine {
 namespace {

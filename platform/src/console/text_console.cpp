@@ -10,7 +10,7 @@
 #include "console/terminal_check.h"
 #include "console/terminal_text.h"
 #include "console/text_bell.h"
-#include "run/backend.h"
+#include "machine/backend.h"
 #include "terminal/terminal.h"
 
 namespace pc::machine {

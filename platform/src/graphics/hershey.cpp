@@ -4,8 +4,8 @@
 
 #include <string_view>
 
+#include "control/shown.h"
 #include "files/whole_file.h"
-#include "run/shown.h"
 
 namespace pc::machine {
 namespace {

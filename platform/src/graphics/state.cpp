@@ -2,13 +2,13 @@
 // setters whose settings stay in force until changed.
 #include <string>
 
-#include "run/backend.h"
-#include "console/console.h"
 #include "clock/costs.h"
-#include "graphics/stroked_fonts.h"
-#include "platform/graphics.h"
-#include "graphics/screen.h"
 #include "clock/vclock.h"
+#include "console/console.h"
+#include "graphics/screen.h"
+#include "graphics/stroked_fonts.h"
+#include "machine/backend.h"
+#include "platform/graphics.h"
 
 namespace pc {
 namespace {

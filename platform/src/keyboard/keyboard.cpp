@@ -1,11 +1,11 @@
 // kbhit, getch and getche over the type-ahead buffer.
 #include "platform/keyboard.h"
 
-#include "run/backend.h"
 #include "clock/costs.h"
-#include "keyboard/key_queue.h"
-#include "trace/trace_writer.h"
 #include "clock/vclock.h"
+#include "keyboard/key_queue.h"
+#include "machine/backend.h"
+#include "trace/trace_writer.h"
 
 namespace pc {
 namespace {

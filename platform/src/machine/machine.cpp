@@ -2,8 +2,8 @@
 // services reach their parts of it.
 #include "machine/machine.h"
 
+#include "machine/backend.h"
 #include "random/random_state.h"
-#include "run/backend.h"
 
 namespace pc::machine {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "machine/options.h"
 #include "random/random_state.h"
-#include "run/options.h"
 
 namespace pc {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "run/options.h"
+#include "machine/options.h"
 
 namespace pc::machine {
 
@@ -16,8 +16,5 @@ enum class CommandLine {
 // Parses argv into options. Checks each value (numbers, --snap forms, --machine names),
 // and the options that need --headless; it opens no file.
 CommandLine parse_command_line(int argc, const char* const* argv, Options& options, std::string& text);
-
-// The options in force for the run (machine::options() returns them).
-void set_options(const Options& options);
 
 }  // namespace pc::machine

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
+#include "machine/options.h"
 
 namespace pc::machine {
 

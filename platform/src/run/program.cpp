@@ -13,19 +13,19 @@
 
 #include <sys/stat.h>
 
-#include "script/key_script.h"
-#include "run/backend.h"
-#include "run/command_line.h"
 #include "clock/costs.h"
-#include "run/output_path.h"
+#include "clock/vclock.h"
+#include "control/run_control.h"
+#include "control/shown.h"
+#include "files/output_path.h"
+#include "machine/backend.h"
+#include "machine/machine.h"
+#include "run/command_line.h"
+#include "script/key_script.h"
 #include "script/recorder.h"
-#include "run/run_control.h"
-#include "run/shown.h"
 #include "speaker/wav.h"
 #include "terminal/terminal.h"
 #include "trace/trace_writer.h"
-#include "clock/vclock.h"
-#include "machine/machine.h"
 #if VANTU_HAVE_SDL
 #include "run/window_plugin.h"
 #endif

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "run/backend.h"
+#include "machine/backend.h"
 
 namespace pc::machine {
 

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
+#include "control/shown.h"
 #include "files/whole_file.h"
 #include "keyboard/key_translate.h"
 #include "platform/keyboard.h"
-#include "run/shown.h"
 
 namespace pc::machine {
 namespace {

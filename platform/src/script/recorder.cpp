@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "clock/vclock.h"
+#include "files/output_path.h"
 #include "keyboard/key_translate.h"
+#include "machine/options.h"
 #include "platform/keyboard.h"
-#include "run/options.h"
-#include "run/output_path.h"
 
 namespace pc::machine {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "clock/vclock.h"
-#include "run/output_path.h"
-#include "run/shown.h"
+#include "control/shown.h"
+#include "files/output_path.h"
 #include "speaker/synth.h"
 
 namespace pc::machine {

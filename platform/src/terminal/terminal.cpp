@@ -1,7 +1,7 @@
 // Raw single-byte reads from the terminal and the restore that undoes them.
 #include "terminal/terminal.h"
 
-#include "run/run_control.h"
+#include "control/run_control.h"
 
 #include <cerrno>
 #include <csignal>

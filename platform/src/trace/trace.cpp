@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/trace.h"
-#include "run/output_path.h"
-#include "run/shown.h"
-#include "run/run_control.h"
-#include "trace/trace_writer.h"
 #include "clock/vclock.h"
+#include "control/run_control.h"
+#include "control/shown.h"
+#include "files/output_path.h"
+#include "platform/trace.h"
+#include "trace/trace_writer.h"
 
 namespace pc::machine {
 

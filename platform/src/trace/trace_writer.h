@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/output_path.h"
+#include "files/output_path.h"
 
 namespace pc::machine {
 

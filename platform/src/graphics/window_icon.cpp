@@ -1,5 +1,5 @@
 // The icon the program gave for its window.
-#include "run/window_icon.h"
+#include "graphics/window_icon.h"
 
 #include "platform/program.h"
 

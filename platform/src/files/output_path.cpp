@@ -1,7 +1,7 @@
 // Checking and writing the run's output files.
-#include "run/output_path.h"
-#include "run/run_control.h"
-#include "run/shown.h"
+#include "files/output_path.h"
+#include "control/run_control.h"
+#include "control/shown.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,5 +1,5 @@
 // Stop signals and the terminal on every way out.
-#include "run/run_control.h"
+#include "control/run_control.h"
 
 #include <cerrno>
 #include <csignal>

@@ -46,5 +46,7 @@ struct Options {
 };
 
 const Options& options();
+// The options in force for the run (options() returns them).
+void set_options(const Options& options);
 
 }  // namespace pc::machine

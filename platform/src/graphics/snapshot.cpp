@@ -1,17 +1,17 @@
 // The snapshot writer: the monitor's picture (640 x 480 graphics or 720 x 400 text)
 // as RGB, encoded as PNG and written as every output is (a temporary file renamed
 // into place, or in place into a FIFO or device).
-#include "run/snapshot.h"
+#include "graphics/snapshot.h"
 
 #include <cstdio>
 #include <vector>
 
 #include "clock/vclock.h"
+#include "control/run_control.h"
+#include "control/shown.h"
+#include "files/output_path.h"
 #include "graphics/picture.h"
-#include "run/output_path.h"
-#include "run/shown.h"
-#include "run/png_encode.h"
-#include "run/run_control.h"
+#include "graphics/png_encode.h"
 
 namespace pc::machine {
 

@@ -1,5 +1,5 @@
 // The PNG encoder through libpng, into memory.
-#include "run/png_encode.h"
+#include "graphics/png_encode.h"
 
 #include <png.h>
 
