@@ -69,6 +69,45 @@ void walk(int major_a, int major_b, int minor_a, int minor_b, int pattern_start,
   }
 }
 
+// The minor offset of the line at distance t from major_a along the major axis (see walk).
+std::int64_t minor_offset(std::int64_t t, std::int64_t magnitude, std::int64_t d_major) {
+  if (t < (std::int64_t{1} << 30) && magnitude < (std::int64_t{1} << 31))
+    return (2 * t * magnitude + d_major) / (2 * d_major);
+  return static_cast<std::int64_t>((static_cast<__int128>(2) * t * magnitude + d_major) / (2 * d_major));
+}
+
+// The lowest and highest minor coordinate of the pixels walk() gives (the visible part
+// of the major axis); false when none is visible. The minor coordinate moves one way
+// along a line, so its ends are those of the first and last step.
+bool minor_range(int major_a, int major_b, int minor_a, int minor_b, int screen_extent, std::int64_t& lo,
+                 std::int64_t& hi) {
+  const std::int64_t d_major = std::llabs(static_cast<std::int64_t>(major_b) - major_a);
+  const std::int64_t d_minor = static_cast<std::int64_t>(minor_b) - minor_a;
+  const int from = std::max(std::min(major_a, major_b), 0);
+  const int to = std::min(std::max(major_a, major_b), screen_extent - 1);
+  if (from > to) return false;
+  if (d_major == 0 || (from == std::min(major_a, major_b) && to == std::max(major_a, major_b))) {
+    // Not cut on the major axis: the ends are the end points' own.
+    lo = std::min(minor_a, minor_b);
+    hi = std::max(minor_a, minor_b);
+    return true;
+  }
+  const std::int64_t magnitude = std::llabs(d_minor);
+  const std::int64_t t_from = std::llabs(static_cast<std::int64_t>(from) - major_a);
+  const std::int64_t t_to = std::llabs(static_cast<std::int64_t>(to) - major_a);
+  std::int64_t a = minor_offset(t_from, magnitude, d_major), b = minor_offset(t_to, magnitude, d_major);
+  if (d_minor < 0) {
+    a = minor_a - a;
+    b = minor_a - b;
+  } else {
+    a += minor_a;
+    b += minor_a;
+  }
+  lo = std::min(a, b);
+  hi = std::max(a, b);
+  return true;
+}
+
 }  // namespace
 
 std::uint16_t line_pattern() {
@@ -91,7 +130,44 @@ void draw_line(Painter& p, int x0, int y0, int x1, int y1, int colour, std::uint
     std::swap(x0, x1);
     std::swap(y0, y1);
   }
-  if (dx >= dy) {
+  // The line clipped once: when every pixel of its visible part (and of its thick
+  // sides) lies on the screen, the pixels are written with no test each, and the line
+  // is charged and its rows noted once.
+  std::int64_t lo = 0, hi = 0;
+  const bool level = dx >= dy;
+  if (!(level ? minor_range(x0, x1, y0, y1, kScreenWidth, lo, hi) : minor_range(y0, y1, x0, x1, kScreenHeight, lo, hi)))
+    return;
+  const int minor_extent = level ? kScreenHeight : kScreenWidth;
+  if (lo - half >= 0 && hi + half < minor_extent && !p.recording()) {
+    // Locals only in the loop: a byte written through the row pointer could alias the
+    // painter's own fields, which would then be read again at every pixel.
+    std::uint8_t* const rows = p.rows();
+    const auto c = static_cast<std::uint8_t>(colour & 15);
+    std::int64_t on = 0;
+    int first = -1, last = -1;  // the rows of the first and last pixel written
+    if (level) {
+      walk(x0, x1, y0, y1, pattern_x, kScreenWidth, [&](int x, int y, std::int64_t n) {
+        if (!pattern_on(pattern, n)) return;
+        if (on++ == 0) first = y;
+        last = y;
+        std::uint8_t* at = rows + static_cast<std::ptrdiff_t>(y) * kScreenWidth + x;
+        for (int o = -half; o <= half; ++o) at[o * kScreenWidth] = c;
+      });
+      if (on > 0) p.note_rows(std::min(first, last) - half, std::max(first, last) + half);
+    } else {
+      walk(y0, y1, x0, x1, pattern_y, kScreenHeight, [&](int y, int x, std::int64_t n) {
+        if (!pattern_on(pattern, n)) return;
+        if (on++ == 0) first = y;
+        last = y;
+        std::uint8_t* at = rows + static_cast<std::ptrdiff_t>(y) * kScreenWidth + x;
+        for (int o = -half; o <= half; ++o) at[o] = c;
+      });
+      if (on > 0) p.note_rows(std::min(first, last), std::max(first, last));
+    }
+    p.add_pixels(on * (2 * half + 1));
+    return;
+  }
+  if (level) {
     walk(x0, x1, y0, y1, pattern_x, kScreenWidth, [&](int x, int y, std::int64_t n) {
       if (!pattern_on(pattern, n)) return;
       for (int o = -half; o <= half; ++o) p.pixel(x, y + o, colour);

@@ -15,8 +15,8 @@ void Painter::span(int x0, int x1, int y, int colour) {
   x0 = std::max(x0, 0);
   x1 = std::min(x1, kScreenWidth - 1);
   if (x0 > x1) return;
-  auto* row = &screen_.pixels[static_cast<std::size_t>(y) * kScreenWidth];
-  std::fill(row + x0, row + x1 + 1, static_cast<std::uint8_t>(colour & 15));
+  fill_bytes(&screen_.pixels[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x0)], x1 - x0 + 1,
+             static_cast<std::uint8_t>(colour & 15));
   note_row(y);
   ++spans_;
   // Planar memory holds 8 pixels a byte: a run touches every byte from its first to its last pixel.

@@ -3,11 +3,36 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "graphics/screen.h"
 
 namespace pc::machine {
+
+// Writes n >= 0 bytes of c from at. Most runs of the game's shapes are a few pixels
+// long: those are two overlapping stores, no call to memset and its set-up.
+inline void fill_bytes(std::uint8_t* at, int n, std::uint8_t c) {
+  if (n > 16) {
+    std::memset(at, c, static_cast<std::size_t>(n));
+    return;
+  }
+  const std::uint64_t v = 0x0101010101010101ull * c;
+  if (n >= 8) {
+    std::memcpy(at, &v, 8);
+    std::memcpy(at + n - 8, &v, 8);
+  } else if (n >= 4) {
+    const auto w = static_cast<std::uint32_t>(v);
+    std::memcpy(at, &w, 4);
+    std::memcpy(at + n - 4, &w, 4);
+  } else if (n >= 2) {
+    const auto w = static_cast<std::uint16_t>(v);
+    std::memcpy(at, &w, 2);
+    std::memcpy(at + n - 2, &w, 2);
+  } else if (n == 1) {
+    *at = c;
+  }
+}
 
 class Painter {
  public:
@@ -29,11 +54,21 @@ class Painter {
   // Pixels already known to be on the screen (a repeated picture): written as a run,
   // charged nothing here; add_pixels charges them.
   void put_run(int x0, int x1, int y, int colour) {
-    auto* row = &screen_.pixels[static_cast<std::size_t>(y) * kScreenWidth];
-    for (int x = x0; x <= x1; ++x) row[x] = static_cast<std::uint8_t>(colour & 15);
+    fill_bytes(&screen_.pixels[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x0)], x1 - x0 + 1,
+               static_cast<std::uint8_t>(colour & 15));
     note_row(y);
   }
   void add_pixels(std::int64_t n) { pixels_ += n; }
+
+  // Pixels a caller has already clipped (a line wholly on the screen) are written
+  // straight into the rows, charged by add_pixels and their rows noted by note_rows.
+  // Not while a recording runs (recording()): its pixels go through pixel().
+  std::uint8_t* rows() { return screen_.pixels.data(); }
+  void note_rows(int top, int bottom) {
+    note_row(top);
+    note_row(bottom);
+  }
+  bool recording() const { return record_ != nullptr; }
 
   // While set, every pixel written by pixel() is also listed (as y * width + x) in out.
   void record_pixels(std::vector<std::int32_t>* out) { record_ = out; }
