@@ -456,7 +456,11 @@ class WindowBackend final : public Backend {
     audio_.close();
     pad_.stop();
     remember_place();
-    if (display_lost()) video_.abandon();
+    // A window another client destroyed is not destroyed again: SDL would first hide
+    // it and wait for the server's notice that it was unmapped, which never comes for a
+    // window that is gone (the notice came before, when the window manager had it).
+    const bool gone = display_lost() || window_destroyed_under_us();
+    if (gone) video_.abandon();
     video_.close();
     // The window's last screen stays on the terminal it was started from.
     if (text_in_window_) text_console_leave_on_terminal();
@@ -467,8 +471,9 @@ class WindowBackend final : public Backend {
                  ",\"audio_silent_buffers\":" + std::to_string(audio_.silent_buffers()) +
                  ",\"audio_rests\":" + std::to_string(audio_.rests()) +
                  ",\"tone_latency_ms\":" + latency_json(audio_.latencies_ms()));
-    // With the display gone, SDL's video shutdown would only talk to a dead connection.
-    if (!display_lost()) SDL_Quit();
+    // With the display gone, SDL's video shutdown would only talk to a dead connection;
+    // with the window gone, it would destroy the window again.
+    if (!gone) SDL_Quit();
   }
 
   const Options options_;  // a copy: the backend may outlive the parsed command line
