@@ -15,13 +15,24 @@ namespace {
 
 volatile std::sig_atomic_t g_stop_status = 0;
 
+// How long a run has to end by itself once it is asked to stop: far more than finishing
+// its outputs takes, short enough that a stopped program is seen to end.
+constexpr unsigned kStopGraceS = 5;
+
 extern "C" void on_stop_signal(int sig) {
   if (g_stop_status != 0) {
-    // Asked twice: the game may be blocked where no sync point comes (a terminal read).
+    // Asked twice, or the grace after the first request is over (its alarm): the game
+    // is blocked where no sync point comes (a terminal read, a call into a library
+    // that waits for something that never comes).
     terminal_restore();
+    if (sig == SIGALRM) {
+      static const char kMessage[] = "vantu6: the run did not end within 5 s of the stop request: ended at once\n";
+      [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    }
     ::_exit(g_stop_status);
   }
   g_stop_status = 128 + sig;
+  ::alarm(kStopGraceS);
 }
 
 // Ctrl-Z: the terminal back in its own mode while the program is stopped; the stop

@@ -7,7 +7,8 @@ namespace pc::machine {
 // Installs the stop handlers for every signal whose default action ends the process
 // (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, the real-time signals ...: a
 // flag only, async-signal-safe; a second signal restores the terminal and ends the
-// process at once), ignores SIGPIPE and SIGXFSZ (the failing write reports them), puts
+// process at once, and so does the end of a 5 s grace after the first, whatever the
+// program waits in then), ignores SIGPIPE and SIGXFSZ (the failing write reports them), puts
 // the terminal in its own mode for Ctrl-Z and back into raw mode when continued, and,
 // outside sanitizer builds, crash handlers that put the terminal back before the
 // default action.
