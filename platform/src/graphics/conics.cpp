@@ -125,7 +125,7 @@ const int* ellipse_row_table(int rx, int ry) {
   return t.rows.data();
 }
 
-Sweep::Sweep(int start_deg, int end_deg, int rx, int ry) {
+Sweep::Sweep(int start_deg, int end_deg, int rx, int ry) : start_deg_(start_deg), end_deg_(end_deg) {
   const int s = mod360(start_deg);
   const int e = mod360(end_deg);
   const long long span = static_cast<long long>(end_deg) - start_deg;
@@ -177,8 +177,12 @@ void Sweep::point_at(int deg, int rx, int ry, int& dx, int& dy) {
   dy = -static_cast<int>(round_div(static_cast<std::int64_t>(ry) * trig().sin_v[d], kTrigOne));
 }
 
-void draw_conic_outline(Painter& p, int cx, int cy, int rx, int ry, const Sweep& sweep, int colour) {
-  if (rx < 0 || ry < 0) return;
+namespace {
+
+// The runs of an outline's pixels row by row: emit(x0, x1, y) for each, x0 <= x1, all
+// on the screen (the rows and columns off it are left out here).
+template <typename Emit>
+void outline_runs(int cx, int cy, int rx, int ry, const Sweep& sweep, Emit&& emit) {
   const int* table = ellipse_row_table(rx, ry);
   auto extent = [&](int y) { return table ? table[y] : ellipse_row_extent(rx, ry, y); };
   // Only the rows y (0..ry) whose mirror images cy - y or cy + y are on the screen.
@@ -192,8 +196,8 @@ void draw_conic_outline(Painter& p, int cx, int cy, int rx, int ry, const Sweep&
     if (x0 > x1) return;
     const int sx0 = static_cast<int>(x0), sx1 = static_cast<int>(x1);
     const std::int64_t below = static_cast<std::int64_t>(cy) + y, above = static_cast<std::int64_t>(cy) - y;
-    if (below < kScreenHeight) p.pixel_run(sx0, sx1, static_cast<int>(below), colour);
-    if (y != 0 && above >= 0) p.pixel_run(sx0, sx1, static_cast<int>(above), colour);
+    if (below < kScreenHeight) emit(sx0, sx1, static_cast<int>(below));
+    if (y != 0 && above >= 0) emit(sx0, sx1, static_cast<int>(above));
   };
   for (int pass = 0; pass < 2; ++pass) {
     const std::int64_t lo = std::max<std::int64_t>(0, pass == 0 ? lo_a : std::max(lo_b, hi_a + 1));
@@ -219,12 +223,104 @@ void draw_conic_outline(Painter& p, int cx, int cy, int rx, int ry, const Sweep&
         if (sy < 0 && yi == 0) continue;
         const std::int64_t row = static_cast<std::int64_t>(cy) + sy * yi;
         if (row < 0 || row >= kScreenHeight) continue;
-        auto put = [&](int dx0, int dx1) { p.pixel_run(cx + dx0, cx + dx1, static_cast<int>(row), colour); };
+        auto put = [&](int dx0, int dx1) { emit(cx + dx0, cx + dx1, static_cast<int>(row)); };
         if (r0 <= r1) sweep.each_run(sy * yi, static_cast<int>(r0), static_cast<int>(r1), put);
         if (l0 <= l1) sweep.each_run(sy * yi, static_cast<int>(-l1), static_cast<int>(-l0), put);
       }
     }
   }
+}
+
+// An outline drawn again with the same radii and angles writes the same pixels moved
+// with its centre, and is charged the same: the saucers, the XIA's shield and the
+// explosions come back frame after frame. Such an outline is kept as its runs about the
+// centre with the count of its pixels, and written from them; where the screen's edge
+// cuts it, each run is cut the same way (the outline's pixels on the screen are the
+// same set either way, each once). One keep per radii and angles' hash.
+struct OutlinePicture {
+  int rx = -1, ry = -1, start_deg = 0, end_deg = 0;
+  struct Run {
+    std::int16_t dy, dx0, dx1;
+  };
+  std::vector<Run> runs;
+  std::int64_t pixels = 0;
+  int top = 0, bottom = 0;  // the rows of its runs, about the centre
+};
+
+constexpr int kOutlineSlots = 256;
+// The outlines that fit the screen about its middle are kept (worked out there); larger
+// ones are drawn row by row each time.
+constexpr int kKeptCentreX = kScreenWidth / 2, kKeptCentreY = kScreenHeight / 2;
+
+// One keep per thread: machines in other threads draw at the same time.
+OutlinePicture& outline_slot(int rx, int ry, int start_deg, int end_deg) {
+  thread_local std::array<OutlinePicture, kOutlineSlots> slots;
+  std::uint32_t h = static_cast<std::uint32_t>(rx) * 2654435761u;
+  h ^= static_cast<std::uint32_t>(ry) * 40503u;
+  h ^= static_cast<std::uint32_t>(start_deg) * 2246822519u;
+  h ^= static_cast<std::uint32_t>(end_deg) * 3266489917u;
+  return slots[(h >> 8) % kOutlineSlots];
+}
+
+const OutlinePicture& kept_outline(int rx, int ry, const Sweep& sweep) {
+  OutlinePicture& pic = outline_slot(rx, ry, sweep.start_deg(), sweep.end_deg());
+  if (pic.rx == rx && pic.ry == ry && pic.start_deg == sweep.start_deg() && pic.end_deg == sweep.end_deg()) return pic;
+  pic.rx = rx;
+  pic.ry = ry;
+  pic.start_deg = sweep.start_deg();
+  pic.end_deg = sweep.end_deg();
+  pic.runs.clear();
+  pic.pixels = 0;
+  pic.top = ry;
+  pic.bottom = -ry;
+  outline_runs(kKeptCentreX, kKeptCentreY, rx, ry, sweep, [&](int x0, int x1, int y) {
+    const int dy = y - kKeptCentreY;
+    pic.runs.push_back({static_cast<std::int16_t>(dy), static_cast<std::int16_t>(x0 - kKeptCentreX),
+                        static_cast<std::int16_t>(x1 - kKeptCentreX)});
+    pic.pixels += x1 - x0 + 1;
+    pic.top = std::min(pic.top, dy);
+    pic.bottom = std::max(pic.bottom, dy);
+  });
+  return pic;
+}
+
+}  // namespace
+
+void draw_conic_outline(Painter& p, int cx, int cy, int rx, int ry, const Sweep& sweep, int colour) {
+  if (rx < 0 || ry < 0) return;
+  if (rx >= kKeptCentreX || ry >= kKeptCentreY || p.recording()) {
+    outline_runs(cx, cy, rx, ry, sweep, [&](int x0, int x1, int y) { p.pixel_run(x0, x1, y, colour); });
+    return;
+  }
+  const OutlinePicture& pic = kept_outline(rx, ry, sweep);
+  if (pic.runs.empty()) return;
+  std::uint8_t* const rows = p.rows();
+  const auto c = static_cast<std::uint8_t>(colour & 15);
+  const bool on_screen = static_cast<std::int64_t>(cx) - rx >= 0 && static_cast<std::int64_t>(cx) + rx < kScreenWidth &&
+                         static_cast<std::int64_t>(cy) - ry >= 0 && static_cast<std::int64_t>(cy) + ry < kScreenHeight;
+  if (on_screen) {
+    for (const OutlinePicture::Run& r : pic.runs)
+      fill_bytes(rows + static_cast<std::ptrdiff_t>(cy + r.dy) * kScreenWidth + cx + r.dx0, r.dx1 - r.dx0 + 1, c);
+    p.note_rows(cy + pic.top, cy + pic.bottom);
+    p.add_pixels(pic.pixels);
+    return;
+  }
+  std::int64_t pixels = 0;
+  int top = kScreenHeight, bottom = -1;
+  for (const OutlinePicture::Run& r : pic.runs) {
+    const std::int64_t y = static_cast<std::int64_t>(cy) + r.dy;
+    if (y < 0 || y >= kScreenHeight) continue;
+    const std::int64_t x0 = std::max<std::int64_t>(static_cast<std::int64_t>(cx) + r.dx0, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(static_cast<std::int64_t>(cx) + r.dx1, kScreenWidth - 1);
+    if (x0 > x1) continue;
+    fill_bytes(rows + y * kScreenWidth + x0, static_cast<int>(x1 - x0 + 1), c);
+    pixels += x1 - x0 + 1;
+    top = std::min(top, static_cast<int>(y));
+    bottom = std::max(bottom, static_cast<int>(y));
+  }
+  if (pixels == 0) return;
+  p.note_rows(top, bottom);
+  p.add_pixels(pixels);
 }
 
 void draw_conic(Painter& p, int cx, int cy, int rx, int ry, int start_deg, int end_deg, int colour, int thickness) {

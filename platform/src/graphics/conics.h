@@ -27,6 +27,9 @@ class Sweep {
   // Whether the pixel at (dx, dy) from the centre (screen y downward) lies in the sweep.
   bool contains(int dx, int dy) const;
   bool full() const { return full_; }
+  // The angles as given: with the radii, what makes one outline the same as another.
+  int start_deg() const { return start_deg_; }
+  int end_deg() const { return end_deg_; }
   // The pixels of row dy with dx from lo to hi that lie in the sweep, as the fewest
   // runs: emit(first dx, last dx) for each, left to right. The same pixels as
   // contains() says, worked out per run instead of per pixel.
@@ -40,6 +43,7 @@ class Sweep {
   static void half_line(std::int64_t a, std::int64_t b, int lo, int hi, int& from, int& to);
 
   bool full_ = false;
+  int start_deg_ = 0, end_deg_ = 0;
   int sweep_deg_ = 0;
   std::int64_t sx_ = 0, sy_ = 0, ex_ = 0, ey_ = 0;
   std::int64_t scale_x_ = 1, scale_y_ = 1;

@@ -138,11 +138,31 @@ void draw_line(Painter& p, int x0, int y0, int x1, int y1, int colour, std::uint
   if (!(level ? minor_range(x0, x1, y0, y1, kScreenWidth, lo, hi) : minor_range(y0, y1, x0, x1, kScreenHeight, lo, hi)))
     return;
   const int minor_extent = level ? kScreenHeight : kScreenWidth;
-  if (lo - half >= 0 && hi + half < minor_extent && !p.recording()) {
+  if (lo - half >= 0 && hi + half < minor_extent) {
     // Locals only in the loop: a byte written through the row pointer could alias the
     // painter's own fields, which would then be read again at every pixel.
     std::uint8_t* const rows = p.rows();
+    std::vector<std::int32_t>* const listed = p.recorded();
     const auto c = static_cast<std::uint8_t>(colour & 15);
+    const int width = 2 * half + 1;
+    if (pattern == 0xFFFF && lo == hi && !listed) {
+      // A solid level or upright line: one run per row, or one column per pixel.
+      const int major_lo = std::max(level ? std::min(x0, x1) : std::min(y0, y1), 0);
+      const int major_hi =
+          std::min(level ? std::max(x0, x1) : std::max(y0, y1), (level ? kScreenWidth : kScreenHeight) - 1);
+      const int m = static_cast<int>(lo);
+      if (level) {
+        for (int o = -half; o <= half; ++o)
+          fill_bytes(rows + static_cast<std::ptrdiff_t>(m + o) * kScreenWidth + major_lo, major_hi - major_lo + 1, c);
+        p.note_rows(m - half, m + half);
+      } else {
+        for (int y = major_lo; y <= major_hi; ++y)
+          fill_bytes(rows + static_cast<std::ptrdiff_t>(y) * kScreenWidth + m - half, width, c);
+        p.note_rows(major_lo, major_hi);
+      }
+      p.add_pixels(static_cast<std::int64_t>(major_hi - major_lo + 1) * width);
+      return;
+    }
     std::int64_t on = 0;
     int first = -1, last = -1;  // the rows of the first and last pixel written
     if (level) {
@@ -151,7 +171,10 @@ void draw_line(Painter& p, int x0, int y0, int x1, int y1, int colour, std::uint
         if (on++ == 0) first = y;
         last = y;
         std::uint8_t* at = rows + static_cast<std::ptrdiff_t>(y) * kScreenWidth + x;
-        for (int o = -half; o <= half; ++o) at[o * kScreenWidth] = c;
+        for (int o = -half; o <= half; ++o) {
+          at[o * kScreenWidth] = c;
+          if (listed) listed->push_back((y + o) * kScreenWidth + x);
+        }
       });
       if (on > 0) p.note_rows(std::min(first, last) - half, std::max(first, last) + half);
     } else {
@@ -160,11 +183,14 @@ void draw_line(Painter& p, int x0, int y0, int x1, int y1, int colour, std::uint
         if (on++ == 0) first = y;
         last = y;
         std::uint8_t* at = rows + static_cast<std::ptrdiff_t>(y) * kScreenWidth + x;
-        for (int o = -half; o <= half; ++o) at[o] = c;
+        for (int o = -half; o <= half; ++o) {
+          at[o] = c;
+          if (listed) listed->push_back(y * kScreenWidth + x + o);
+        }
       });
       if (on > 0) p.note_rows(std::min(first, last), std::max(first, last));
     }
-    p.add_pixels(on * (2 * half + 1));
+    p.add_pixels(on * width);
     return;
   }
   if (level) {

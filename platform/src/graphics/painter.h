@@ -61,9 +61,10 @@ class Painter {
   void add_pixels(std::int64_t n) { pixels_ += n; }
 
   // Pixels a caller has already clipped (a line wholly on the screen) are written
-  // straight into the rows, charged by add_pixels and their rows noted by note_rows.
-  // Not while a recording runs (recording()): its pixels go through pixel().
+  // straight into the rows, charged by add_pixels and their rows noted by note_rows;
+  // while a recording runs (recording()) the caller lists them in recorded().
   std::uint8_t* rows() { return screen_.pixels.data(); }
+  std::vector<std::int32_t>* recorded() { return record_; }
   void note_rows(int top, int bottom) {
     note_row(top);
     note_row(bottom);
