@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "clock/costs.h"
 #include "platform/graphics.h"
@@ -165,6 +168,46 @@ TEST_F(Conics, ArcsAndSlicesKeepExactlyTheSweepsPixelsOfTheWholeShape) {
       if (end - start >= 360) {
         EXPECT_EQ(arc_lit, outline);
       }
+    }
+  }
+}
+
+// An outline drawn again with the same radii and angles is written from what the first
+// drawing left: moved to each edge, into a corner and off the screen, it lights the first
+// drawing's pixels moved, less those off the screen, and is charged for exactly those.
+TEST_F(Conics, AnOutlineDrawnAgainAnywhereIsTheSameShapeCutAtTheEdges) {
+  struct Shape {
+    int rx, ry, start, end;
+  } shapes[] = {{20, 8, 0, 360}, {81, 27, 200, 340}, {9, 9, 230, 310}, {2, 2, 0, 360}, {300, 200, 30, 300}};
+  const std::pair<int, int> places[] = {{4, 240},  {636, 240}, {320, 3},  {320, 477},  {1, 1},
+                                        {639, 479}, {-25, 240}, {320, 500}, {-5000, 9}, {40, 230}};
+  for (const Shape& sh : shapes) {
+    cleardevice();
+    ellipse(320, 240, sh.start, sh.end, sh.rx, sh.ry);
+    std::vector<std::pair<int, int>> first;  // offsets from the centre
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (machine::screen().at(x, y) != 0) first.emplace_back(x - 320, y - 240);
+    ASSERT_FALSE(first.empty());
+    for (const auto& [cx, cy] : places) {
+      SCOPED_TRACE(testing::Message() << "radii " << sh.rx << "," << sh.ry << " at " << cx << "," << cy);
+      cleardevice();
+      const auto t0 = machine::now_ns();
+      ellipse(cx, cy, sh.start, sh.end, sh.rx, sh.ry);
+      const auto spent_ns = machine::now_ns() - t0;
+      std::vector<std::uint8_t> want(640 * 480);
+      int on_screen = 0;
+      for (const auto& [dx, dy] : first) {
+        const long x = static_cast<long>(cx) + dx, y = static_cast<long>(cy) + dy;
+        if (x < 0 || y < 0 || x >= 640 || y >= 480) continue;
+        want[static_cast<std::size_t>(y * 640 + x)] = 1;
+        ++on_screen;
+      }
+      int wrong = 0;
+      for (std::size_t i = 0; i < want.size(); ++i) wrong += (machine::screen().pixels[i] != 0) != (want[i] != 0);
+      EXPECT_EQ(wrong, 0);
+      const double cost_us = machine::costs().primitive_call_us + on_screen * machine::costs().pixel_us;
+      EXPECT_EQ(spent_ns, static_cast<std::uint64_t>(cost_us * 1000 + 0.5));
     }
   }
 }
