@@ -12,7 +12,9 @@
 # The last line is all of it as one JSON object, for bench/report.py.
 # Usage: bench/window_pacing.sh [path/to/vantu6] [play seconds, default 60]
 #        (SDL_RENDER_DRIVER=opengl measures the window drawn through OpenGL instead;
-#         FIRST_PIXEL names the probe, default BUILD/bench/first_pixel)
+#         FIRST_PIXEL names the probe, default BUILD/bench/first_pixel; SCREEN=1366x768
+#         WINDOW_ARGS="--fullscreen" measures a scaled picture, a laptop's full screen,
+#         instead of the 640 x 480 window, SCREEN 1024x768 and WINDOW_ARGS --scale 1)
 set -u
 BIN=${1:-build/games/vantu6/vantu6}
 PLAY_S=${2:-60}
@@ -21,6 +23,7 @@ FIRST_PIXEL=${FIRST_PIXEL:-$(dirname "$(readlink -f "$BIN")")/../../bench/first_
 . "$SRC/tests/e2e/lib.sh"
 need_tools Xvfb xdotool python3
 
+read -r -a WINDOW_ARGS <<<"${WINDOW_ARGS:---scale 1}"
 WINDOWS=3     # measuring windows per figure
 WINDOW_S=5    # seconds each
 LAUNCHES=7    # launches to the first picture
@@ -56,7 +59,7 @@ threads_and_peak() {
 
 cd "$E2E_TMP"
 cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
-start_xvfb
+start_xvfb "${SCREEN:-1024x768}"
 mkfifo "$E2E_TMP/audio.fifo"
 python3 "$SRC/bench/paced_sink.py" "$E2E_TMP/audio.fifo" $((48000 * 4)) &
 SINK_PID=$!
@@ -67,12 +70,12 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.fifo" SDL_DISKAUDI
 : >first.txt
 if [ -x "$FIRST_PIXEL" ]; then
   for i in $(seq 1 "$LAUNCHES"); do
-    "$FIRST_PIXEL" 10000 "$BIN" --skip-opening --scale 1 >>first.txt 2>>first.err || echo "failed" >>first.txt
+    "$FIRST_PIXEL" 10000 "$BIN" --skip-opening "${WINDOW_ARGS[@]}" >>first.txt 2>>first.err || echo "failed" >>first.txt
   done
 fi
 
 # 1. The menu waiting for a key.
-VANTU6_WINDOW_STATS="$E2E_TMP/menu.json" start_game --skip-opening --scale 1
+VANTU6_WINDOW_STATS="$E2E_TMP/menu.json" start_game --skip-opening "${WINDOW_ARGS[@]}"
 win=$(find_window 15) || fail "no window: $(cat game.err)"
 sleep 2
 menu_cpu=$(cpu_windows)
@@ -84,7 +87,7 @@ kill -TERM "$GAME_PID"
 wait_game_end 5
 
 # 2. Play: Enter starts a stage; the XIA is steered now and then, so keys flow.
-VANTU6_WINDOW_STATS="$E2E_TMP/play.json" start_game --skip-opening --scale 1 --seed 3
+VANTU6_WINDOW_STATS="$E2E_TMP/play.json" start_game --skip-opening "${WINDOW_ARGS[@]}" --seed 3
 win=$(find_window 15) || fail "no window: $(cat game.err)"
 sleep 1
 type_keys "$win" Return

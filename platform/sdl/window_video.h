@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphics/screen.h"
-#include "scaler.h"
+#include "graphics/scaler.h"
 #include "window_place.h"
 
 namespace pc::machine {

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The picture on a laptop-sized screen (1366 x 768, under a small window manager): full
-# screen fills the screen's height with the 4:3 picture in sharp and nearest (the menu
-# where the headless snapshot has it, 1.6 times as large; nearest with only the
-# picture's own colours, sharp with mixed ones where pixels meet), and integer keeps
-# the whole factor 1, pixel for pixel, centred in black. The window has the game's
-# icon and a minimum size of 640 x 480; its size and place come back at the next start.
+# screen fills the screen's height with the 4:3 picture in sharp and nearest, pixel for
+# pixel the headless menu scaled to 1024 x 768 by the scaler the page shares (scale_png:
+# the page's test holds its screen against the same pictures), black beside it; integer
+# keeps the whole factor 1, pixel for pixel, centred in black. A window of the page's
+# area on that screen (928 x 696) shows the menu as the page does. The window has the
+# game's icon and a minimum size of 640 x 480; its size and place come back at the next start.
 set -u
 BIN=$1
 SRC=$2
 . "$SRC/tests/e2e/lib.sh"
 need_tools Xvfb xdotool import compare convert identify xprop evilwm
+SCALE_PNG=$(dirname "$BIN")/../../tests/scale_png
+[ -x "$SCALE_PNG" ] || fail "no $SCALE_PNG (the tests' build makes it)"
 
 cd "$E2E_TMP"
 cp "$SRC/aboutond.txt" . 2>>"$QUIET" || true
@@ -18,8 +21,10 @@ timeout 60 "$BIN" --headless --skip-opening --input keys.txt >headless.out 2>hea
 [ -s menu.png ] || fail "the headless run took no snapshot: $(cat headless.err)"
 # The lit part of a picture as W H X Y.
 lit_box() { convert "$1" -format '%@' info: | tr 'x+' '  '; }
-read -r mw mh mx my < <(lit_box menu.png)
-menu_colours=$(identify -format '%k' menu.png)
+for mode in sharp nearest; do
+  "$SCALE_PNG" "$mode" 1024x768 menu.png "menu-$mode-1024x768.png" || fail "scale_png failed"
+done
+"$SCALE_PNG" sharp 928x696 menu.png menu-sharp-928x696.png || fail "scale_png failed"
 
 start_xvfb 1366x768
 start_wm
@@ -41,24 +46,17 @@ for mode in sharp nearest integer; do
     [ "$x" -ge 363 ] && [ "$y" -ge 144 ] && [ $((x + w)) -le 1003 ] && [ $((y + h)) -le 624 ] ||
       fail "integer: something is lit outside the picture: ${w}x${h}+${x}+${y}"
   else
-    # The 1024 x 768 area from x 171: every lit pixel of the menu 1.6 times as far,
-    # give or take the one pixel that sharp mixes at an edge.
-    want_x=$((171 + mx * 8 / 5)) want_y=$((my * 8 / 5)) want_w=$((mw * 8 / 5)) want_h=$((mh * 8 / 5))
-    ok=
+    # The 1024 x 768 area from x 171: the menu as the scaler draws it, and black beside.
     for i in $(seq 1 50); do
       shot "$win" full.png
-      read -r w h x y < <(lit_box full.png)
-      d() { local a=$(($1 - $2)); [ ${a#-} -le 2 ]; }
-      if d "$x" "$want_x" && d "$y" "$want_y" && d "$w" "$want_w" && d "$h" "$want_h"; then ok=1; break; fi
+      convert full.png -crop 1024x768+171+0 +repage area.png
+      [ "$(pixels_differing area.png "menu-$mode-1024x768.png")" = 0 ] && break
       sleep 0.2
     done
-    [ -n "$ok" ] || fail "$mode: the menu is lit at ${w}x${h}+${x}+${y}, not about ${want_w}x${want_h}+${want_x}+${want_y} (the menu at 1.6 in the 4:3 area)"
-    colours=$(identify -format '%k' full.png)
-    if [ "$mode" = nearest ]; then
-      [ "$colours" = "$menu_colours" ] || fail "nearest: $colours colours, the menu has $menu_colours (nothing may be mixed)"
-    else
-      [ "$colours" -gt "$menu_colours" ] || fail "sharp: only $colours colours; the pixels where two meet should be mixed"
-    fi
+    [ "$(pixels_differing area.png "menu-$mode-1024x768.png")" = 0 ] ||
+      fail "$mode: the 1024 x 768 area differs from the menu scaled to it in $(pixels_differing area.png "menu-$mode-1024x768.png") pixels"
+    read -r w h x y < <(lit_box full.png)
+    [ "$x" -ge 171 ] && [ $((x + w)) -le 1195 ] || fail "$mode: something is lit beside the picture: ${w}x${h}+${x}+${y}"
   fi
   cp full.png "fullscreen-$mode.png"
   kill -TERM "$GAME_PID"
@@ -77,6 +75,10 @@ cp "$XDG_CONFIG_HOME/vantu6/vantu6.ini" settings-before.ini
 start_game --skip-opening
 win=$(find_window 15) || fail "no window titled 'Vantu VI' appeared: $(cat game.err)"
 wait_for_size "$win" 640x480 10 || fail "the window did not open at 640 x 480"
+# The page's area on this screen (1.45 times the picture): the window shows what the page does.
+xdotool windowsize "$win" 928 696
+wait_for_size "$win" 928x696 10 || fail "the window could not be made 928 x 696"
+wait_for_picture "$win" "$E2E_TMP/menu-sharp-928x696.png" 10 || fail "a 928 x 696 window does not show the menu as scaled sharp"
 # The window's properties, once SDL has set them all.
 for i in $(seq 1 50); do
   xprop -id "$win" WM_NORMAL_HINTS _NET_WM_ICON >props.txt 2>&1
@@ -108,4 +110,4 @@ wait_game_end 5
 cmp -s settings-before.ini "$XDG_CONFIG_HOME/vantu6/vantu6.ini" ||
   fail "the settings file changed: $(cat "$XDG_CONFIG_HOME/vantu6/vantu6.ini")"
 [ "$(ls "$XDG_CONFIG_HOME/vantu6")" = vantu6.ini ] || fail "the config folder holds more: $(ls "$XDG_CONFIG_HOME/vantu6")"
-echo "PASS: full screen at 1366 x 768 fills the height in sharp and nearest, integer keeps 1 : 1; icon, minimum size and the kept place, the settings file untouched"
+echo "PASS: full screen at 1366 x 768 is the menu scaled to 1024 x 768 in sharp and nearest, integer keeps 1 : 1, a 928 x 696 window the menu scaled to it; icon, minimum size and the kept place, the settings file untouched"

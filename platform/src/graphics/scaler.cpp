@@ -1,4 +1,4 @@
-// The picture's 4:3 area in the window and its scaling, row by row.
+// The picture's 4:3 area on a screen and its scaling, row by row.
 #include "scaler.h"
 
 #include <algorithm>
@@ -9,12 +9,14 @@
 namespace pc::machine {
 namespace {
 
-// a and b (0xRRGGBB) mixed, b weighing w/256: red and blue in one multiply, green in another.
+// a and b mixed, b weighing w/256: the low three bytes (the colour's channels, in
+// whichever order the output has them) with bytes 0 and 2 in one multiply and byte 1 in
+// another; the top byte (the page's opaque alpha, 0 in the window) is a's.
 inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, int w) {
   const auto wa = static_cast<std::uint32_t>(256 - w), wb = static_cast<std::uint32_t>(w);
   const std::uint32_t rb = (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb) >> 8) & 0xFF00FFu;
   const std::uint32_t g = (((a & 0x00FF00u) * wa + (b & 0x00FF00u) * wb) >> 8) & 0x00FF00u;
-  return rb | g;
+  return rb | g | (a & 0xFF000000u);
 }
 
 }  // namespace
@@ -38,9 +40,9 @@ Area picture_area(Scaling s, int window_w, int window_h) {
   return {(window_w - w) / 2, (window_h - h) / 2, w, h};
 }
 
-std::vector<Scaler::Tap> Scaler::taps(bool linear, int src, int dst) {
+std::vector<Scaler::Tap> Scaler::taps(bool sharp, int src, int dst) {
   std::vector<Tap> t(static_cast<std::size_t>(dst));
-  if (!linear) {
+  if (!sharp) {
     // Nearest neighbour: the source pixel under the output pixel's centre.
     for (int d = 0; d < dst; ++d) {
       const int s = static_cast<int>((2LL * d + 1) * src / (2LL * dst));
@@ -48,20 +50,34 @@ std::vector<Scaler::Tap> Scaler::taps(bool linear, int src, int dst) {
     }
     return t;
   }
-  // Sharp: the source enlarged by the largest whole factor k that fits (every pixel a
-  // k-block), then that picture resampled linearly to dst. Only an output pixel whose
-  // centre falls between two blocks mixes them, so every pixel keeps the same width
-  // and the edges stay crisp.
-  const std::int64_t k = std::max(1, dst / src);
-  const std::int64_t m = k * src;  // the enlarged picture's size
+  if (dst < src) {
+    // Smaller than the picture (the text screen's 720 columns in a 640 wide area): the
+    // two source pixels around the output pixel's centre, mixed by its place between them.
+    for (int d = 0; d < dst; ++d) {
+      std::int64_t u = ((2LL * d + 1) * src * 256) / (2LL * dst) - 128;
+      u = std::clamp<std::int64_t>(u, 0, (static_cast<std::int64_t>(src) - 1) * 256);
+      const int s0 = static_cast<int>(u >> 8), s1 = std::min(s0 + 1, src - 1);
+      const int w = static_cast<int>(u & 255);
+      t[static_cast<std::size_t>(d)] = s0 == s1 || w == 0 ? Tap{s0, s0, 0} : Tap{s0, s1, w};
+    }
+    return t;
+  }
+  // Sharp, as large as the picture or larger: each output pixel takes the colours of
+  // the source pixels it covers, by how much of it each covers. In units of 1/(src*dst)
+  // of the picture, source pixel s spans [s*dst, (s+1)*dst) and output pixel d spans
+  // [d*src, (d+1)*src), never wider than a source pixel: so it lies inside one (its
+  // colour exactly) or straddles one boundary between two (the only mixed pixel there).
   for (int d = 0; d < dst; ++d) {
-    // The centre of output pixel d in the enlarged picture, in 1/256 of a pixel.
-    std::int64_t u = ((2LL * d + 1) * m * 256) / (2LL * dst) - 128;
-    u = std::clamp<std::int64_t>(u, 0, (m - 1) * 256);
-    const std::int64_t i0 = u >> 8, i1 = std::min(i0 + 1, m - 1);
-    const int s0 = static_cast<int>(i0 / k), s1 = static_cast<int>(i1 / k);
-    const int w = static_cast<int>(u & 255);
-    t[static_cast<std::size_t>(d)] = s0 == s1 || w == 0 ? Tap{s0, s0, 0} : Tap{s0, s1, w};
+    const std::int64_t begin = static_cast<std::int64_t>(d) * src, end = begin + src;
+    const int s0 = static_cast<int>(begin / dst);
+    const std::int64_t boundary = static_cast<std::int64_t>(s0 + 1) * dst;
+    Tap tap{s0, s0, 0};
+    if (end > boundary) {
+      const int w = static_cast<int>(((end - boundary) * 256 + src / 2) / src);  // the second's share
+      if (w >= 256) tap = {s0 + 1, s0 + 1, 0};
+      else if (w > 0) tap = {s0, s0 + 1, w};
+    }
+    t[static_cast<std::size_t>(d)] = tap;
   }
   return t;
 }
@@ -72,9 +88,9 @@ void Scaler::configure(Scaling s, int src_w, int src_h, int dst_w, int dst_h) {
   src_h_ = src_h;
   dst_w_ = dst_w;
   dst_h_ = dst_h;
-  const bool linear = s != Scaling::nearest;
-  cols_ = taps(linear, src_w, dst_w);
-  rows_ = taps(linear, src_h, dst_h);
+  const bool sharp = s != Scaling::nearest;
+  cols_ = taps(sharp, src_w, dst_w);
+  rows_ = taps(sharp, src_h, dst_h);
   cols_mixed_ = std::any_of(cols_.begin(), cols_.end(), [](const Tap& t) { return t.w != 0; });
   wide_rows_.assign(static_cast<std::size_t>(src_h) * static_cast<std::size_t>(dst_w), 0);
 }
@@ -125,6 +141,14 @@ void Scaler::scale_rows(const std::uint8_t* indices, const std::uint32_t lut[16]
     out_first = std::min(out_first, d);
     out_last = d;
   }
+}
+
+void scale_picture(Scaling s, const std::uint8_t* indices, int w, int h, const std::uint32_t lut[16],
+                   std::uint32_t* dst, int dst_w, int dst_h) {
+  Scaler scaler;
+  scaler.configure(s, w, h, dst_w, dst_h);
+  int first = 0, last = 0;
+  scaler.scale_rows(indices, lut, 0, h - 1, dst, dst_w, first, last);
 }
 
 }  // namespace pc::machine
