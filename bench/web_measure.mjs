@@ -5,7 +5,8 @@
 // at every frame, shows what the browser itself spends on a picture that changes as
 // often and as far apart as the stage's does. Each figure is the median of the runs; the
 // CPU of the whole browser (every process of its profile) is given beside the
-// renderer's. Prints a table and, last, one JSON line.
+// renderer's, and in play what a frame costs the page (the game's scaling of its changed
+// rows into the canvas and their putting there). Prints a table and, last, one JSON line.
 //
 // usage: node bench/web_measure.mjs WEB_BUILD [seconds per CPU figure, default 10]
 //                                   [window WxH, default 1024x800] [runs, default 1]
@@ -111,7 +112,7 @@ const median = (values) => {
 
 // Opens path in a fresh browser, waits for ready(page), then the renderer's and the
 // whole browser's share of a core over `seconds`, in per cent.
-async function cpuOf(run, name, path, ready) {
+async function cpuOf(run, name, path, ready, after = async () => {}) {
   const profile = join(work, `profile-${name}-${run}`);
   const browser = await launchChromium(profile);
   const page = await browser.newPage();
@@ -124,6 +125,7 @@ async function cpuOf(run, name, path, ready) {
   await sleep(seconds * 1000);
   const used = browserTicks(profile, true) - before, usedAll = browserTicks(profile, false) - beforeAll;
   const wall = (Date.now() - wallBefore) / 1000;
+  await after(page);
   await browser.close();
   note(`cpu_${name}_percent`, (100 * used) / kTicksPerSecond / wall);
   note(`cpu_${name}_browser_percent`, (100 * usedAll) / kTicksPerSecond / wall);
@@ -146,6 +148,14 @@ for (let run = 0; run < runs; ++run) {
   await cpuOf(run, 'canvas', `/canvas.html?${new URLSearchParams(screen)}`, async () => {});
   await cpuOf(run, 'play', '/site/index.html?skip-opening&autostart&seed=7&input=/keys/play.keys', async () => {
     await sleep(4000);  // the stage's start
+  }, async (page) => {
+    // What the game's frames cost the page: scaling the changed rows and putting them.
+    const f = await page.evaluate(() => ({ frames: window.vantu6.frames, ms: window.vantu6.frameMs,
+                                           max: window.vantu6.frameMaxMs }));
+    if (f.frames > 0) {
+      note('frame_cost_us', (1000 * f.ms) / f.frames);
+      note('frame_cost_max_us', 1000 * f.max);
+    }
   });
 }
 server.stop();
@@ -169,6 +179,9 @@ const rows = [
   ['renderer CPU, waiting menu', cpu('menu')],
   ['renderer CPU, in play', cpu('play')],
 ];
+if (figures.frame_cost_us !== undefined)
+  rows.push(['a frame in play', `${figures.frame_cost_us} us on average to scale and put its rows ` +
+                                `(the longest ${figures.frame_cost_max_us} us)`]);
 console.log(`median of ${runs} run(s), ${seconds} s each, window ${figures.window}`);
 for (const [k, v] of rows) console.log(`${k.padEnd(30)} ${v}`);
 console.log(JSON.stringify(figures));

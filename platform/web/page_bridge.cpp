@@ -6,11 +6,26 @@
 namespace {
 
 // clang-format off
-EM_JS(void, js_picture_size, (int width, int height), { Module.page.pictureSize(width, height); });
-
-EM_JS(void, js_put_rows, (const std::uint8_t* rgba, int first_row, int rows), {
-  Module.page.putRows(HEAPU8.subarray(rgba, rgba + rows * Module.page.width * 4), first_row, rows);
+// The page reads the indices and colours when it wants them: the views are made then,
+// so that they see the memory as it is after any growth.
+EM_JS(void, js_picture_size, (int width, int height, const std::uint8_t* indices, const std::uint32_t* colours), {
+  Module.page.pictureSize(width, height, () => HEAPU8.subarray(indices, indices + width * height),
+                          () => HEAPU32.subarray(colours >> 2, (colours >> 2) + 16));
 });
+
+// w, h and the scaling (0 sharp, 1 integer, 2 nearest) into out[0..2].
+EM_JS(void, js_area, (int* out), {
+  const a = Module.page.area;
+  HEAP32[out >> 2] = a.width;
+  HEAP32[(out >> 2) + 1] = a.height;
+  HEAP32[(out >> 2) + 2] = a.scaling;
+});
+
+EM_JS(void, js_put_rows, (const std::uint8_t* rgba, int width, int first_row, int rows), {
+  Module.page.putRows(HEAPU8.subarray(rgba, rgba + rows * width * 4), width, first_row, rows);
+});
+
+EM_JS(void, js_frame_cost, (double ms), { Module.page.frameCost(ms); });
 
 EM_JS(int, js_take_key, (char* code, int code_size, char* key, int key_size), {
   const e = Module.page.keys.shift();
@@ -43,8 +58,23 @@ EM_JS(void, js_offer_picture, (const std::uint8_t* png, int size), {
 
 namespace pc::machine {
 
-void page_picture_size(int width, int height) { js_picture_size(width, height); }
-void page_put_rows(const std::uint8_t* rgba, int first_row, int rows) { js_put_rows(rgba, first_row, rows); }
+void page_picture_size(int width, int height, const std::uint8_t* indices, const std::uint32_t* colours) {
+  js_picture_size(width, height, indices, colours);
+}
+
+PageArea page_area() {
+  int out[3] = {};
+  js_area(out);
+  PageArea a{out[0], out[1], Scaling::sharp};
+  if (out[2] == 1) a.scaling = Scaling::integer;
+  if (out[2] == 2) a.scaling = Scaling::nearest;
+  return a;
+}
+
+void page_put_rows(const std::uint8_t* rgba, int width, int first_row, int rows) {
+  js_put_rows(rgba, width, first_row, rows);
+}
+void page_frame_cost(double ms) { js_frame_cost(ms); }
 
 bool page_take_key(char* code, int code_size, char* key, int key_size, int& flags) {
   flags = js_take_key(code, code_size, key, key_size);

@@ -5,13 +5,26 @@
 
 #include <cstdint>
 
+#include "machine/options.h"  // Scaling
+
 namespace pc::machine {
 
-// The picture's size in pixels (640 x 480 graphics, 720 x 400 text); the page keeps
-// it in the same 4:3 area.
-void page_picture_size(int width, int height);
-// Rows first_row .. first_row + rows - 1 of the picture as RGBA bytes.
-void page_put_rows(const std::uint8_t* rgba, int first_row, int rows);
+// The picture's size in pixels (640 x 480 graphics, 720 x 400 text), and where its
+// colour indices as shown and their 16 RGBA colours stay (until the next call), for the
+// page to read the picture itself (its tests do).
+void page_picture_size(int width, int height, const std::uint8_t* indices, const std::uint32_t* colours);
+
+// The canvas's size in device pixels (the picture's 4:3 area; none while 0) and the
+// scaling the page asks for.
+struct PageArea {
+  int w = 0, h = 0;
+  Scaling scaling = Scaling::sharp;
+};
+PageArea page_area();
+// Rows first_row .. first_row + rows - 1 of the canvas, width pixels each, as RGBA bytes.
+void page_put_rows(const std::uint8_t* rgba, int width, int first_row, int rows);
+// A frame was drawn, its scaling and sending having taken ms.
+void page_frame_cost(double ms);
 
 // The oldest keydown not yet taken: false when none. Flags: 1 Alt, 2 Ctrl, 4 Shift,
 // 8 the host's key repeat.

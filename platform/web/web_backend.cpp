@@ -5,6 +5,8 @@
 //
 // The game's blocking calls stay blocking: a sleep unwinds the game's stack to the
 // browser and rewinds it when the timer fires (Asyncify), so the page stays live.
+#include <emscripten.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "control/run_control.h"
 #include "graphics/picture.h"
 #include "graphics/png_encode.h"
+#include "graphics/scaler.h"
 #include "graphics/screen.h"
 #include "graphics/snapshot.h"
 #include "keyboard/key_queue.h"
@@ -44,16 +47,22 @@ constexpr double kLongestWaitMs = 250;
 // game's time (the tab was hidden, the host stalled).
 constexpr std::uint64_t kMostQueuedNs = 250'000'000;
 
-// The picture on the canvas: what was sent last, to send only the rows that changed.
+// The picture on the canvas, scaled here into the canvas's device pixels by the
+// window's own scaler (the browser then shows them as they are, no smoothing): what
+// was shown last, to scale and send only the rows that changed.
 class CanvasPresenter {
  public:
-  // Shows the monitor's picture at virtual time t_ns if it changed since the last time.
+  // Shows the monitor's picture at virtual time t_ns if it changed since the last time,
+  // or all of it again when the page's area or scaling changed.
   void present(std::uint64_t t_ns) {
+    const double start_ms = emscripten_get_now();
+    sent_ = false;
     if (text_mode_shown()) {
       present_text(t_ns);
     } else {
       present_graphics();
     }
+    if (sent_) page_frame_cost(emscripten_get_now() - start_ms);
   }
 
  private:
@@ -61,18 +70,27 @@ class CanvasPresenter {
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
-    page_picture_size(width, height);
     shown_.assign(static_cast<std::size_t>(width) * height, 0xff);  // no index: every row differs
-    rgba_.assign(shown_.size(), 0);
+    page_picture_size(width, height, shown_.data(), colours_);
     text_.reset();
+  }
+
+  // The page's area for the picture now; true when it is another than the scaler's.
+  bool area_changed() {
+    PageArea a = page_area();
+    if (a.w <= 0 || a.h <= 0) a = {0, 0, a.scaling};
+    const bool changed = a.w != area_.w || a.h != area_.h || a.scaling != area_.scaling;
+    area_ = a;
+    return changed;
   }
 
   void present_graphics() {
     const Screen& s = screen();
     const bool fresh = width_ != kScreenWidth;
     resize(kScreenWidth, kScreenHeight);
-    if (!fresh && s.version == version_ && s.bkcolor == bkcolor_) return;
-    const bool all = fresh || s.bkcolor != bkcolor_;
+    const bool moved = area_changed();
+    if (!fresh && !moved && s.version == version_ && s.bkcolor == bkcolor_) return;
+    const bool all = fresh || moved || s.bkcolor != bkcolor_;
     version_ = s.version;
     bkcolor_ = s.bkcolor;
     send_changed_rows(s.pixels.data(), 0, kScreenHeight - 1, all);
@@ -80,38 +98,51 @@ class CanvasPresenter {
 
   void present_text(std::uint64_t t_ns) {
     resize(kTextPictureWidth, kTextPictureHeight);
-    if (!text_.due(text_screen(), t_ns) && !first_text_) return;
+    const bool moved = area_changed();
+    if (!text_.due(text_screen(), t_ns) && !first_text_ && !moved) return;
     first_text_ = false;
     const PixelRows rows = text_.update(text_screen(), t_ns);
-    if (rows.none()) return;
-    bkcolor_ = 0;  // text mode shows the palette's own black
-    send_changed_rows(text_.indices(), rows.first, rows.last, false);
+    bkcolor_ = 0;      // text mode shows the palette's own black
     version_ = ~0ULL;  // graphics again later: all of it
+    if (moved) {
+      send_changed_rows(text_.indices(), 0, kTextPictureHeight - 1, true);
+    } else if (!rows.none()) {
+      send_changed_rows(text_.indices(), rows.first, rows.last, false);
+    }
   }
 
-  // Sends the runs of rows first..last whose indices differ from those shown (all of
-  // them when `all`); runs a few rows apart go as one.
+  // Takes the rows first..last whose indices differ from those shown (all of them
+  // when `all`), scales each run of them (runs a few rows apart as one) into the
+  // area's pixels and sends the rows of the area they reach.
   void send_changed_rows(const std::uint8_t* indices, int first, int last, bool all) {
-    std::uint32_t colours[16];
     for (int i = 0; i < 16; ++i) {
       const std::uint32_t rgb = palette_rgb(i == 0 ? bkcolor_ : i);
       // RGBA in memory order: R, G, B, then an opaque alpha.
-      colours[i] = 0xff000000u | ((rgb & 0xff) << 16) | (rgb & 0xff00) | ((rgb >> 16) & 0xff);
+      colours_[i] = 0xff000000u | ((rgb & 0xff) << 16) | (rgb & 0xff00) | ((rgb >> 16) & 0xff);
+    }
+    const bool drawable = area_.w > 0 && area_.h > 0;
+    if (drawable && !scaler_.configured_for(area_.scaling, width_, height_, area_.w, area_.h)) {
+      scaler_.configure(area_.scaling, width_, height_, area_.w, area_.h);
+      scaled_.assign(static_cast<std::size_t>(area_.w) * area_.h, 0);
+      all = true;
     }
     const std::size_t w = static_cast<std::size_t>(width_);
     int run_first = -1, run_last = -1;
     auto flush = [&] {
-      if (run_first < 0) return;
-      page_put_rows(reinterpret_cast<const std::uint8_t*>(&rgba_[run_first * w]), run_first, run_last - run_first + 1);
+      if (run_first < 0 || !drawable) return;
+      int out_first = 0, out_last = -1;
+      scaler_.scale_rows(shown_.data(), colours_, run_first, run_last, scaled_.data(), area_.w, out_first, out_last);
       run_first = run_last = -1;
+      if (out_first > out_last) return;
+      page_put_rows(reinterpret_cast<const std::uint8_t*>(&scaled_[static_cast<std::size_t>(out_first) * area_.w]),
+                    area_.w, out_first, out_last - out_first + 1);
+      sent_ = true;
     };
     for (int y = first; y <= last; ++y) {
       const std::uint8_t* row = indices + y * w;
       std::uint8_t* shown = &shown_[y * w];
       if (!all && std::equal(row, row + w, shown)) continue;
       std::copy(row, row + w, shown);
-      std::uint32_t* out = &rgba_[y * w];
-      for (std::size_t x = 0; x < w; ++x) out[x] = colours[row[x] & 15];
       if (run_first >= 0 && y - run_last > 8) flush();
       if (run_first < 0) run_first = y;
       run_last = y;
@@ -120,12 +151,16 @@ class CanvasPresenter {
   }
 
   int width_ = 0, height_ = 0;
-  std::vector<std::uint8_t> shown_;
-  std::vector<std::uint32_t> rgba_;
+  std::vector<std::uint8_t> shown_;  // the picture's indices as shown (the page reads them for its tests)
+  std::uint32_t colours_[16] = {};   // index -> RGBA as shown
+  PageArea area_;
+  Scaler scaler_;
+  std::vector<std::uint32_t> scaled_;  // the area's pixels
   std::uint64_t version_ = 0;
   int bkcolor_ = 0;
   TextPresenter text_;
   bool first_text_ = true;
+  bool sent_ = false;
 };
 
 class WebBackend final : public Backend {
@@ -297,6 +332,7 @@ class WebBackend final : public Backend {
     for (bool paused = true; paused;) {
       check_stop();
       page_wait_ms(1000, true);
+      presenter_.present(now_ns());  // the same picture, or again for a new size of the page
       char code[40], key[40];
       int flags = 0;
       while (paused && page_take_key(code, sizeof code, key, sizeof key, flags)) {

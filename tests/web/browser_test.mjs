@@ -2,13 +2,15 @@
 // http.server on 127.0.0.1: it loads with no console error and asks nothing of another
 // host; a demo replays to its end with the native run's trace; the waiting menu, the
 // about screen reached by typed keys, and the text-mode ending show on the canvas as
-// the native headless snapshots show them.
+// the native headless snapshots show them, scaled into the canvas's device pixels as the
+// window scales them (tests/harness/scale_png, which the window's test holds its
+// screenshots against too).
 //
 // usage: node browser_test.mjs NATIVE_BINARY WEB_BUILD SOURCE_DIR   (exit 77: skipped)
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { launchChromium, missingTool, serveFolder } from './chromium.mjs';
 import { decodePng, readPng, firstDifference } from './png.mjs';
 
@@ -28,6 +30,18 @@ if (why) skip(why);
 
 const work = mkdtempSync(join(tmpdir(), 'vantu6-browser-'));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A snapshot scaled as the window shows it in a w x h area, by the native build's tool.
+const scalePng = join(dirname(nativeBinary), '../../tests/scale_png');
+if (!existsSync(scalePng)) skip(`${scalePng} is missing (the native tests' build makes it)`);
+function scaled(png, mode, w, h) {
+  const out = join(work, `${basename(png, '.png')}-${mode}-${w}x${h}.png`);
+  if (!existsSync(out)) {
+    const r = spawnSync(scalePng, [mode, `${w}x${h}`, png, out], { timeout: 60_000 });
+    if (r.status !== 0) throw new Error(`scale_png ${mode} ${w}x${h} ${png}: ${r.stderr}`);
+  }
+  return readPng(out);
+}
 
 // ---- the native headless runs the page is held against ----
 function nativeRun(name, keys, args) {
@@ -82,6 +96,32 @@ async function pictureOf(page) {
     return { width: c.width, height: c.height, rgb: btoa(s) };
   });
   return { width: p.width, height: p.height, rgb: new Uint8Array(Buffer.from(p.rgb, 'base64')) };
+}
+
+// The canvas as the browser shows it (a screenshot of its place, in device pixels), its
+// size, and the device pixels it takes.
+async function screenOf(page) {
+  const g = await page.evaluate(() => {
+    const s = document.getElementById('screen'), r = s.getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height, cw: s.width, ch: s.height };
+  });
+  const shot = decodePng(await page.screenshot({ clip: { x: g.x, y: g.y, width: g.w, height: g.h } }));
+  return { g, shot };
+}
+
+// Waits until the screen shows `expected(width, height)` for its size; the last
+// difference when it never does.
+async function waitForScreen(page, expected, ms) {
+  const until = Date.now() + ms;
+  let why = 'never looked';
+  while (Date.now() < until) {
+    const { g, shot } = await screenOf(page);
+    why = firstDifference(shot, expected(g.cw, g.ch));
+    if (why === null) return null;
+    why = `${why} (the canvas ${g.cw} x ${g.ch}, shown as ${g.w} x ${g.h})`;
+    await sleep(200);
+  }
+  return why;
 }
 
 // Waits until the page's picture is the expected one (accept(difference) says whether
@@ -180,6 +220,12 @@ await check('the text-mode ending appears on the canvas', async () => {
   const cursorOnly = (why, shown) => why === null || (shown.width === 720 && onlyCursorDiffers(shown, expected));
   const why = await waitForPicture(player, expected, 30_000, cursorOnly);
   const problems = why ? [`the text screen never showed as natively: ${why}`] : [];
+  // On the screen, the text screen scaled as the window scales it: only the cursor's
+  // cell, scaled, may differ.
+  const { g, shot } = await screenOf(player);
+  const box = differingBox(shot, scaled(join(menuRun, 'text.png'), 'sharp', g.cw, g.ch));
+  if (box && (box.w > Math.ceil((9 * g.cw) / 720) + 2 || box.h > Math.ceil((16 * g.ch) / 400) + 2))
+    problems.push(`the screen differs from the text screen scaled to ${g.cw} x ${g.ch} in ${JSON.stringify(box)}`);
   // The closing's credits sound on the way: the synthesiser's samples reached the AudioWorklet.
   const sound = await player.evaluate(() => ({ rate: window.Module.page.audioRate(), queued: window.vantu6.samplesQueued,
                                                loudest: window.vantu6.loudest }));
@@ -221,19 +267,21 @@ await check('before a key or click the page shows its start card, and the game w
 });
 
 // The screen's place and size at each window: the largest 4:3 area of whole device
-// pixels in the stage, the canvas the picture enlarged by the largest whole factor that
-// fits it. Where that area is the enlarged picture itself, every pixel of the screenshot
-// is its picture pixel's colour: nothing is smoothed on the way.
+// pixels in the stage, the canvas that area's device pixels, and every pixel of the
+// screenshot the menu scaled sharp to it, as the window shows it: nothing is smoothed on
+// the way.
+const menuPng = join(menuRun, 'menu.png');
 const windows = [
-  { width: 1024, height: 800, ratio: 1, whole: false },
-  { width: 1400, height: 1032, ratio: 1, whole: true },   // 1280 x 960: twice, exactly
-  { width: 1401, height: 1033, ratio: 1, whole: true },   // the same at half-pixel offsets
-  { width: 1024, height: 552, ratio: 1, whole: true },    // 640 x 480: the picture as it is
-  { width: 700, height: 552, ratio: 2, whole: true },     // 640 x 480 page pixels, twice in device pixels
-  { width: 1920, height: 1080, ratio: 1, whole: false },  // keys beside; twice, then smoothed to 1344 x 1008
-  { width: 800, height: 600, ratio: 1, whole: false },
+  { width: 1024, height: 800, ratio: 1 },
+  { width: 1400, height: 1032, ratio: 1 },  // 1280 x 960: twice, exactly
+  { width: 1401, height: 1033, ratio: 1 },  // the same at half-pixel offsets
+  { width: 1024, height: 552, ratio: 1 },   // 640 x 480: the picture as it is
+  { width: 700, height: 552, ratio: 2 },    // 640 x 480 page pixels, twice in device pixels
+  { width: 1280, height: 800, ratio: 1 },   // a laptop: 1.51 times, keys beside
+  { width: 1920, height: 1080, ratio: 1 },  // keys beside; 2.1 times
+  { width: 800, height: 600, ratio: 1 },
 ];
-await check('the screen is scaled crisp to the window (whole factors, then smoothed to the 4:3 area)', async () => {
+await check('the screen is the menu scaled sharp into the canvas\'s device pixels at each window', async () => {
   const problems = [];
   for (const w of windows) {
     const name = `${w.width}x${w.height}@${w.ratio}`;
@@ -246,29 +294,48 @@ await check('the screen is scaled crisp to the window (whole factors, then smoot
                sx: t.left, sy: t.top, sw: t.width, sh: t.height };
     });
     const dw = Math.round(g.w * w.ratio), dh = Math.round(g.h * w.ratio);
-    const k = Math.floor(dw / 640);
     if (dw * 3 !== dh * 4) problems.push(`${name}: the screen is ${dw} x ${dh} device pixels, not 4:3`);
     if (g.x < g.sx - 0.5 || g.y < g.sy - 0.5 || g.x + g.w > g.sx + g.sw + 0.5 || g.y + g.h > g.sy + g.sh + 0.5)
       problems.push(`${name}: the screen ${JSON.stringify(g)} leaves the stage`);
     if (Math.min(g.sw * w.ratio - dw, g.sh * w.ratio - dh) >= 4)
       problems.push(`${name}: a larger 4:3 area fits: ${dw} x ${dh} in ${g.sw} x ${g.sh}`);
-    if (g.cw !== 640 * Math.max(1, k) || g.ch !== 480 * Math.max(1, k))
-      problems.push(`${name}: the canvas is ${g.cw} x ${g.ch} for a ${dw} x ${dh} area`);
-    if (!w.whole) continue;
-    const shot = decodePng(await host.screenshot({ clip: { x: g.x, y: g.y, width: g.w, height: g.h } }));
-    if (shot.width !== 640 * k || shot.height !== 480 * k) {
-      problems.push(`${name}: the screenshot is ${shot.width} x ${shot.height}`);
-      continue;
-    }
-    const enlarged = { width: shot.width, height: shot.height, rgb: new Uint8Array(shot.rgb.length) };
-    for (let y = 0; y < shot.height; ++y)
-      for (let x = 0; x < shot.width; ++x) {
-        const from = 3 * (Math.floor(y / k) * 640 + Math.floor(x / k));
-        enlarged.rgb.set(menuPicture.rgb.subarray(from, from + 3), 3 * (y * shot.width + x));
-      }
-    const why = firstDifference(shot, enlarged);
-    if (why) problems.push(`${name}: not the menu enlarged ${k} times: ${why}`);
+    if (g.cw !== dw || g.ch !== dh) problems.push(`${name}: the canvas is ${g.cw} x ${g.ch} for a ${dw} x ${dh} area`);
+    const why = await waitForScreen(host, (cw, ch) => scaled(menuPng, 'sharp', cw, ch), 5000);
+    if (why) problems.push(`${name}: not the menu scaled sharp: ${why}`);
   }
+  await host.setViewport({ width: 1024, height: 800 });
+  return problems;
+});
+
+// A laptop's screen: the page at 1366 x 768 shows the menu as a window of its area
+// (928 x 696) does, and in full screen as the window's full screen (1024 x 768), in each
+// scaling (integer: the picture as it is; the window's test holds its screenshots
+// against the same scaled pictures).
+await check('at 1366 x 768 the page shows the window\'s pixels, in sharp, nearest and integer', async () => {
+  const problems = [];
+  await host.setViewport({ width: 1366, height: 768 });
+  const cases = [
+    { mode: 'sharp', full: false, w: 928, h: 696 },
+    { mode: 'nearest', full: false, w: 928, h: 696 },
+    { mode: 'integer', full: false, w: 640, h: 480 },
+    { mode: 'sharp', full: true, w: 1024, h: 768 },
+  ];
+  for (const c of cases) {
+    const name = `${c.mode}${c.full ? ', full screen' : ''}`;
+    await host.evaluate((mode) => window.vantu6.setScaling(mode), c.mode);
+    if (c.full) {
+      await host.click('#fullscreen');
+      await sleep(600);
+    }
+    const expected = c.mode === 'integer' ? menuPicture : scaled(menuPng, c.mode, c.w, c.h);
+    const why = await waitForScreen(host, () => expected, 5000);
+    if (why) problems.push(`${name}: not the menu as the window shows it in ${c.w} x ${c.h}: ${why}`);
+    if (c.full) {
+      await host.evaluate(() => document.exitFullscreen());
+      await sleep(600);
+    }
+  }
+  await host.evaluate(() => window.vantu6.setScaling('sharp'));
   await host.setViewport({ width: 1024, height: 800 });
   return problems;
 });
@@ -369,6 +436,18 @@ await check('Pause stops the game\'s time: the opening stands still until a key'
   await page.close();
   return problems;
 });
+
+// The box around every pixel where two pictures of one size differ, or null.
+function differingBox(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return { w: Infinity, h: Infinity };
+  let x0 = Infinity, y0 = Infinity, x1 = -1, y1 = -1;
+  for (let i = 0; i < a.rgb.length; i += 3) {
+    if (a.rgb[i] === b.rgb[i] && a.rgb[i + 1] === b.rgb[i + 1] && a.rgb[i + 2] === b.rgb[i + 2]) continue;
+    const p = i / 3, x = p % a.width, y = Math.floor(p / a.width);
+    x0 = Math.min(x0, x), y0 = Math.min(y0, y), x1 = Math.max(x1, x), y1 = Math.max(y1, y);
+  }
+  return x1 < 0 ? null : { x: x0, y: y0, w: x1 - x0 + 1, h: y1 - y0 + 1 };
+}
 
 // True when every differing pixel lies in one 9 x 16 cell (the cursor's).
 function onlyCursorDiffers(a, b) {

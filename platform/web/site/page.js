@@ -5,7 +5,7 @@
 // URL parameters: seed=N, input=URL (a key script on this site, as --input),
 // skip-opening (start at the menu), trace (keep the run's trace: window.vantu6.trace
 // once the run has ended), autostart (start without waiting for a key or click; no
-// sound then until one comes).
+// sound then until one comes), scaling=sharp|integer|nearest (as the window's).
 'use strict';
 
 (() => {
@@ -13,8 +13,6 @@
   const stage = document.getElementById('stage');
   const screenCanvas = document.getElementById('screen');
   const screenContext = screenCanvas.getContext('2d', { alpha: false });
-  const picture = document.createElement('canvas');  // the machine's picture, pixel for pixel
-  const pictureContext = picture.getContext('2d', { alpha: false, willReadFrequently: true });
   const status = document.getElementById('status');
   const pausedCard = document.getElementById('paused');
   const muteButton = document.getElementById('mute');
@@ -22,7 +20,9 @@
   // What tests and the curious can read.
   const vantu6 = (window.vantu6 = { started: false, ended: false, status: null, trace: null, errors: [],
                                     firstFrameMs: null, samplesQueued: 0, loudest: 0,
-                                    pictureCanvas: () => picture,
+                                    frames: 0, frameMs: 0, frameMaxMs: 0,
+                                    pictureCanvas: () => pictureCanvas(),
+                                    setScaling: (name) => setScaling(name),
                                     volume: () => (sound.gain ? sound.gain.gain.value : null) });
 
   const say = (text, isError) => {
@@ -30,23 +30,92 @@
     status.style.color = isError ? '#ff5555' : '#55ff55';
   };
 
-  // ---- the picture, enlarged by whole factors and smoothed to the 4:3 area ----
-  let factorX = 1, factorY = 1;
+  // ---- the picture: the canvas in device pixels, the game scales into it ----
+  // The game scales the picture into the canvas itself, with the window's scaler, so the
+  // browser shows the canvas's pixels as they are. The area is the largest 4:3 one of
+  // whole device pixels in the stage (integer: 640 x 480 times the largest whole factor
+  // that fits), and the canvas is made exactly as large as the browser lays it out in
+  // device pixels.
+  const scalings = ['sharp', 'integer', 'nearest'];
+  let scaling = Math.max(0, scalings.indexOf(params.get('scaling') ?? 'sharp'));
+  const area = { width: 0, height: 0, scaling };
+  let shownAt = '';  // the canvas's CSS size and the device pixel ratio it was set for
+  let devicePixels = null;  // the canvas's size as laid out there, in device pixels, when the browser says it
   function layout() {
-    // The largest 4:3 area of whole device pixels that fits the stage.
     const ratio = window.devicePixelRatio || 1;
     const boxW = Math.floor(stage.clientWidth * ratio), boxH = Math.floor(stage.clientHeight * ratio);
-    const unit = Math.max(1, Math.floor(Math.min(boxW / 4, boxH / 3)));
-    const areaW = 4 * unit, areaH = 3 * unit;
-    factorX = Math.max(1, Math.floor(areaW / picture.width));
-    factorY = Math.max(1, Math.floor(areaH / picture.height));
-    screenCanvas.width = picture.width * factorX;
-    screenCanvas.height = picture.height * factorY;
+    const k = Math.floor(Math.min(boxW / 640, boxH / 480));
+    let areaW, areaH;
+    if (scalings[scaling] === 'integer' && k >= 1) {
+      areaW = 640 * k;
+      areaH = 480 * k;
+    } else {
+      const unit = Math.max(1, Math.floor(Math.min(boxW / 4, boxH / 3)));
+      areaW = 4 * unit;
+      areaH = 3 * unit;
+    }
+    const place = `${areaW / ratio}px ${areaH / ratio}px at ${ratio}`;
+    if (devicePixels && devicePixels.place === place) {
+      // The same place (another scaling that gives the same area): the size it is shown at.
+      setCanvasSize(devicePixels.width, devicePixels.height);
+      return;
+    }
     screenCanvas.style.width = `${areaW / ratio}px`;
     screenCanvas.style.height = `${areaH / ratio}px`;
-    screenContext.imageSmoothingEnabled = false;
-    if (vantu6.started) screenContext.drawImage(picture, 0, 0, screenCanvas.width, screenCanvas.height);
-    else drawStartCard();
+    shownAt = place;
+    devicePixels = null;
+    setCanvasSize(areaW, areaH);
+  }
+  function setCanvasSize(width, height) {
+    if (screenCanvas.width !== width || screenCanvas.height !== height) {
+      // Until the game draws for the new size (at its next refresh, or now if it waits),
+      // the old picture stretched.
+      const old = vantu6.started ? copyOf(screenCanvas) : null;
+      screenCanvas.width = width;
+      screenCanvas.height = height;
+      if (old) screenContext.drawImage(old, 0, 0, width, height);
+    }
+    area.width = width;
+    area.height = height;
+    area.scaling = scaling;
+    if (!vantu6.started) drawStartCard();
+    else if (keyWaiter) keyWaiter();
+  }
+  function copyOf(canvas) {
+    const c = document.createElement('canvas');
+    c.width = canvas.width;
+    c.height = canvas.height;
+    c.getContext('2d').drawImage(canvas, 0, 0);
+    return c;
+  }
+  // Where the CSS size is no whole number of device pixels, the browser rounds it: the
+  // canvas takes the size it is shown at.
+  if (typeof ResizeObserver === 'function') {
+    new ResizeObserver((entries) => {
+      const box = entries[0].devicePixelContentBoxSize?.[0];
+      if (!box) return;
+      devicePixels = { width: box.inlineSize, height: box.blockSize, place: shownAt };
+      setCanvasSize(devicePixels.width, devicePixels.height);
+    }).observe(screenCanvas, { box: 'device-pixel-content-box' });
+  }
+  function setScaling(name) {
+    const n = scalings.indexOf(name);
+    if (n < 0) throw new Error(`no scaling "${name}": ${scalings.join(', ')}`);
+    scaling = n;
+    layout();
+  }
+
+  // The machine's picture as shown, pixel for pixel, read from the game's memory.
+  const picture = document.createElement('canvas');
+  let pictureIndices = null, pictureColours = null;
+  function pictureCanvas() {
+    if (!pictureIndices) return picture;
+    const indices = pictureIndices(), colours = pictureColours();
+    const image = new ImageData(picture.width, picture.height);
+    const pixels = new Uint32Array(image.data.buffer);
+    for (let i = 0; i < pixels.length; ++i) pixels[i] = colours[indices[i] & 15];
+    picture.getContext('2d').putImageData(image, 0, 0);
+    return picture;
   }
   picture.width = 640;
   picture.height = 480;
@@ -70,23 +139,23 @@
   const kShortWaitMs = 40;    // waits up to this long end on a frame of the browser's
   const kHalfFrameMs = 8;     // half of a 60 Hz display's frame
   const page = {
-    width: 640,
     keys: [],
-    pictureSize(width, height) {
-      page.width = width;
+    area,
+    pictureSize(width, height, indices, colours) {
       picture.width = width;
       picture.height = height;
-      layout();
+      pictureIndices = indices;
+      pictureColours = colours;
     },
-    putRows(rgba, first, rows) {
+    putRows(rgba, width, first, rows) {
       if (vantu6.firstFrameMs === null) vantu6.firstFrameMs = performance.now();
-      const image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), picture.width, rows);
-      pictureContext.putImageData(image, 0, first);
-      // At the picture's own size the rows go straight to the screen; larger, they are
-      // enlarged there by the whole factors.
-      if (factorX === 1 && factorY === 1) screenContext.putImageData(image, 0, first);
-      else screenContext.drawImage(picture, 0, first, picture.width, rows, 0, first * factorY, picture.width * factorX,
-                                   rows * factorY);
+      const image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, rows);
+      screenContext.putImageData(image, 0, first);
+    },
+    frameCost(ms) {
+      ++vantu6.frames;
+      vantu6.frameMs += ms;
+      vantu6.frameMaxMs = Math.max(vantu6.frameMaxMs, ms);
     },
     wait(ms, untilKey) {
       return new Promise((resolve) => {
@@ -269,6 +338,14 @@
   };
 
   window.addEventListener('resize', layout);
+  // A new device pixel ratio (the page dragged to another screen, the browser zoomed)
+  // may leave the page's size as it was.
+  (function watchRatio() {
+    matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', () => {
+      layout();
+      watchRatio();
+    }, { once: true });
+  })();
   document.addEventListener('fullscreenchange', layout);
   layout();
   const script = document.createElement('script');
