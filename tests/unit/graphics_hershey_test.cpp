@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/hershey.h"
+#include "graphics/stroked_tables.h"
 
 namespace {
 
@@ -116,8 +117,8 @@ TEST(Hershey, TheSystemComplexFontHoldsEveryPrintableCharacter) {
   int top = 100, bottom = -100;
   for (const auto& s : font->glyph('H')->strokes)
     for (const auto& p : s) {
-      top = std::min(top, p.y);
-      bottom = std::max(bottom, p.y);
+      top = std::min(top, int{p.y});
+      bottom = std::max(bottom, int{p.y});
     }
   EXPECT_EQ(top, -12);
   EXPECT_EQ(bottom, 9);
@@ -127,6 +128,35 @@ TEST(Hershey, MissingFileIsAnErrorNamingIt) {
   std::string error;
   EXPECT_FALSE(pc::machine::load_jhf("/nonexistent/rowmand.jhf", error));
   EXPECT_NE(error.find("/nonexistent/rowmand.jhf"), std::string::npos) << error;
+}
+
+// The fonts built into the program are the build's parse of the text kept beside them:
+// every glyph's bounds and every stroke's points, as the reader gives them now.
+TEST(Hershey, EachBuiltInFontIsItsKeptTextParsed) {
+  const auto fonts = pc::machine::builtin_stroked_fonts();
+  ASSERT_EQ(fonts.size(), 7u);
+  for (const pc::machine::BuiltinStrokedFont& b : fonts) {
+    SCOPED_TRACE(b.file);
+    std::string error;
+    const auto parsed = parse_jhf(std::string(b.text), error);
+    ASSERT_TRUE(parsed) << error;
+    const HersheyFont built = pc::machine::builtin_font(b);
+    for (std::size_t i = 0; i < built.glyphs.size(); ++i) {
+      const auto& want = parsed->glyphs[i];
+      const auto& got = built.glyphs[i];
+      ASSERT_EQ(got.present, want.present) << i;
+      EXPECT_EQ(got.left, want.left) << i;
+      EXPECT_EQ(got.right, want.right) << i;
+      ASSERT_EQ(got.strokes.size(), want.strokes.size()) << i;
+      for (std::size_t k = 0; k < want.strokes.size(); ++k) {
+        ASSERT_EQ(got.strokes[k].size(), want.strokes[k].size()) << i << " stroke " << k;
+        for (std::size_t q = 0; q < want.strokes[k].size(); ++q) {
+          EXPECT_EQ(got.strokes[k][q].x, want.strokes[k][q].x);
+          EXPECT_EQ(got.strokes[k][q].y, want.strokes[k][q].y);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -369,6 +369,40 @@ TEST_F(FontFiles, FontInTheCurrentFolderReplacesTheSystemOne) {
   EXPECT_GT(b.right - b.left, 4);
 }
 
+// A font folder's copy of a font that differs from the one built into the program by a
+// single coordinate, the file's size the same, is read and drawn; the same font folder
+// holding the system's copy draws what the built-in tables do.
+TEST_F(FontFiles, AFontFoldersCopyThatDiffersFromTheBuiltInIsTheOneDrawn) {
+  const std::string file = machine::stroked_font_file(FONT_COMPLEX);
+  std::ifstream in(std::string("/usr/share/hershey-fonts/") + file, std::ios::binary);
+  std::stringstream system_text;
+  system_text << in.rdbuf();
+  const std::string original = system_text.str();
+  // The right-hand upright of the "H" (the 41st record) moved one unit right.
+  std::size_t at = 0;
+  for (int line = 0; line < 40; ++line) at = original.find('\n', at) + 1;
+  const std::size_t pair = original.find(" R", at + 10) + 2;
+  ASSERT_LT(pair, original.find('\n', at));
+  std::string changed = original;
+  changed[pair] = static_cast<char>(changed[pair] + 1);
+  fs::create_directories(dir_ / "fonts");
+  machine::font_search_dirs() = {(dir_ / "fonts").string(), "/usr/share/hershey-fonts"};
+  fs::current_path(dir_ / "cwd");
+  auto draw_h = [&](const std::string& text) {
+    std::ofstream(dir_ / "fonts" / file, std::ios::binary) << text;
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    EXPECT_EQ(graphresult(), grOk);
+    settextstyle(FONT_COMPLEX, HORIZ_DIR, 4);
+    outtextxy(100, 100, "H");
+    return picture(80, 80, 80, 80);
+  };
+  const std::string built_in = draw_h(original);
+  const std::string read = draw_h(changed);
+  EXPECT_NE(read, built_in);
+  EXPECT_EQ(draw_h(original), built_in);
+}
+
 TEST_F(FontFiles, InitgraphStartsFromACleanScreenAndDefaultState) {
   ASSERT_EQ(fresh_graphics(), grOk);
   setcolor(RED);

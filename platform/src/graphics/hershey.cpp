@@ -2,6 +2,7 @@
 // and coordinate characters, so a damaged file is an error and never a crash.
 #include "graphics/hershey.h"
 
+#include <array>
 #include <string_view>
 
 #include "control/shown.h"
@@ -58,6 +59,13 @@ std::optional<HersheyFont> parse_jhf(const std::string& text, std::string& error
   std::string clean;
   const std::vector<std::string_view> lines = split_lines(text, clean);
   HersheyFont font;
+  // Where each glyph's points and stroke ends start in the font's storage, and how many
+  // strokes it has: the views are made once the storage no longer grows.
+  struct Place {
+    std::size_t first_point = 0, first_end = 0, strokes = 0;
+  };
+  std::array<Place, 95> places{};
+  font.points.reserve(text.size() / 2);
   std::string run_on;  // a record's pairs gathered from several lines
   std::size_t index = 0;  // next glyph slot
   std::size_t li = 0;
@@ -86,38 +94,34 @@ std::optional<HersheyFont> parse_jhf(const std::string& text, std::string& error
       error = "glyph at line " + std::to_string(first_line) + " is cut short";
       return std::nullopt;
     }
-    HersheyGlyph g;
-    g.present = true;
-    // The pairs checked first, and the strokes counted, so that each stroke's points
-    // go into room made once (a font has thousands of them).
-    std::size_t strokes = 0;
-    bool pen_lifted = true;
     for (int k = 0; k < count; ++k) {
       const char a = data[2 * k], b = data[2 * k + 1];
       if (a < ' ' || a > '~' || b < ' ' || b > '~') {
         error = "bad coordinate in the glyph at line " + std::to_string(first_line);
         return std::nullopt;
       }
-      if (k == 0) continue;
-      const bool lift = a == ' ' && b == 'R';
-      if (!lift && pen_lifted) ++strokes;
-      pen_lifted = lift;
     }
-    g.left = data[0] - 'R';
-    g.right = data[1] - 'R';
-    g.strokes.resize(strokes);
-    // The pen goes up at " R": a stroke runs from one lift to the next (empty ones dropped).
-    std::size_t stroke = 0;
-    for (int k = 1, from = 1; k <= count; ++k) {
-      if (k < count && !(data[2 * k] == ' ' && data[2 * k + 1] == 'R')) continue;
-      if (k > from) {
-        std::vector<HersheyPoint>& points = g.strokes[stroke++];
-        points.reserve(static_cast<std::size_t>(k - from));
-        for (int q = from; q < k; ++q) points.push_back({data[2 * q] - 'R', data[2 * q + 1] - 'R'});
+    if (index < font.glyphs.size()) {
+      HersheyGlyph& g = font.glyphs[index];
+      Place& place = places[index];
+      g.present = true;
+      g.left = data[0] - 'R';
+      g.right = data[1] - 'R';
+      place.first_point = font.points.size();
+      place.first_end = font.ends.size();
+      // The pen goes up at " R": a stroke runs from one lift to the next (empty ones dropped).
+      for (int k = 1, from = 1; k <= count; ++k) {
+        if (k < count && !(data[2 * k] == ' ' && data[2 * k + 1] == 'R')) continue;
+        if (k > from) {
+          for (int q = from; q < k; ++q)
+            font.points.push_back(
+                {static_cast<std::int8_t>(data[2 * q] - 'R'), static_cast<std::int8_t>(data[2 * q + 1] - 'R')});
+          font.ends.push_back(static_cast<std::uint16_t>(font.points.size() - place.first_point));
+          ++place.strokes;
+        }
+        from = k + 1;
       }
-      from = k + 1;
     }
-    if (index < font.glyphs.size()) font.glyphs[index] = std::move(g);
     ++index;
     ++records;
   }
@@ -125,19 +129,29 @@ std::optional<HersheyFont> parse_jhf(const std::string& text, std::string& error
     error = "holds no glyphs";
     return std::nullopt;
   }
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i)
+    if (font.glyphs[i].present)
+      font.glyphs[i].strokes = HersheyStrokes(font.points.data() + places[i].first_point,
+                                              font.ends.data() + places[i].first_end, places[i].strokes);
   return font;
 }
 
-std::optional<HersheyFont> load_jhf(const std::string& path, std::string& error) {
+bool read_jhf(const std::string& path, std::string& text, std::string& error) {
   // The largest Hershey face is some 60 KB: a font file is read only when it is a
   // regular file of a sane size (a FIFO would hang the start-up, a device never end).
   WholeFileRules rules;
   rules.max_bytes = kMaxFontBytes;
-  std::string text, why;
+  std::string why;
   if (!read_whole_file(path, rules, text, why)) {
     error = "cannot read " + shown(path) + ": " + why;
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
+
+std::optional<HersheyFont> load_jhf(const std::string& path, std::string& error) {
+  std::string text, why;
+  if (!read_jhf(path, text, error)) return std::nullopt;
   auto font = parse_jhf(text, why);
   if (!font) error = shown(path) + ": " + why;
   return font;

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+#include "control/shown.h"
+#include "graphics/stroked_tables.h"
 #include "graphics/text.h"
 
 namespace pc::machine {
@@ -71,6 +73,23 @@ const char* stroked_font_file(int font) {
   return nullptr;
 }
 
+#ifndef VANTU_STROKED_TABLES_GENERATED
+std::span<const BuiltinStrokedFont> builtin_stroked_fonts() { return {}; }
+#endif
+
+HersheyFont builtin_font(const BuiltinStrokedFont& f) {
+  HersheyFont font;
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    const BuiltinGlyph& b = f.glyphs[i];
+    HersheyGlyph& g = font.glyphs[i];
+    g.present = b.present;
+    g.left = b.left;
+    g.right = b.right;
+    g.strokes = HersheyStrokes(f.points + b.first_point, f.ends + b.first_end, b.strokes);
+  }
+  return font;
+}
+
 bool load_stroked_fonts(std::string& failed_file, std::string& reason) {
   const std::vector<std::string> dirs = search_dirs();
   StrokedFonts fonts;
@@ -90,11 +109,25 @@ bool load_stroked_fonts(std::string& failed_file, std::string& reason) {
     }
     // The first file found is the one used: a damaged copy in the current directory is
     // an error, not a reason to look further.
-    std::string error;
-    auto font = load_jhf(path, error);
-    if (!font) {
+    std::string text, error;
+    if (!read_jhf(path, text, error)) {
       failed_file = path;
       reason = error;
+      return false;
+    }
+    // The same text as the build read gives the glyphs the build parsed into tables;
+    // any other copy (a font given in the current directory or a font folder) is parsed.
+    const BuiltinStrokedFont* built = nullptr;
+    for (const BuiltinStrokedFont& b : builtin_stroked_fonts())
+      if (std::string_view(b.file) == f.file && b.text == text) built = &b;
+    if (built) {
+      fonts[f.font] = std::make_shared<const HersheyFont>(builtin_font(*built));
+      continue;
+    }
+    auto font = parse_jhf(text, error);
+    if (!font) {
+      failed_file = path;
+      reason = shown(path) + ": " + error;
       return false;
     }
     fonts[f.font] = std::make_shared<const HersheyFont>(std::move(*font));

@@ -3,6 +3,7 @@
 #include "graphics/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -168,7 +169,9 @@ bool moved_copy(const StrokedPicture& pic, int x, int y, const char* text, const
 void picture_strokes(Painter& p, int x, int y, const char* text, const DrawState& d, const HersheyFont& font,
                      StrokedPicture& pic) {
   thread_local std::vector<std::int32_t> written;
-  thread_local std::vector<std::uint8_t> mask(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  // One bit a pixel of the screen (40 KB), every bit clear between two pictures.
+  constexpr int kRowWords64 = kScreenWidth / 64;
+  thread_local std::vector<std::uint64_t> marked(static_cast<std::size_t>(kRowWords64) * kScreenHeight);
   written.clear();
   pic.points.clear();
   pic.on_screen = true;
@@ -187,25 +190,38 @@ void picture_strokes(Painter& p, int x, int y, const char* text, const DrawState
   if (written.empty()) return;
   std::int32_t first = written.front(), last = written.front();
   for (std::int32_t i : written) {
-    mask[static_cast<std::size_t>(i)] = 1;
+    marked[static_cast<std::size_t>(i) / 64] |= std::uint64_t{1} << (i % 64);
     first = std::min(first, i);
     last = std::max(last, i);
   }
+  // Each row's marked pixels as runs, found a word at a time (the width is a multiple of
+  // 64), the bits cleared behind.
   for (int row = first / kScreenWidth; row <= last / kScreenWidth; ++row) {
-    std::uint8_t* m = &mask[static_cast<std::size_t>(row) * kScreenWidth];
-    for (int c = 0; c < kScreenWidth;) {
-      if (!m[c]) {
-        // Eight unmarked pixels at a time (the width is a multiple of eight).
-        std::uint64_t word = 0;
-        if ((c & 7) == 0) std::memcpy(&word, m + c, sizeof word);
-        c += (c & 7) == 0 && word == 0 ? 8 : 1;
-        continue;
+    std::uint64_t* w = &marked[static_cast<std::size_t>(row) * kRowWords64];
+    int run_from = -1;
+    for (int k = 0; k < kRowWords64; ++k) {
+      std::uint64_t bits = w[k];
+      w[k] = 0;
+      int at = 0;  // bits below `at` of this word are done
+      while (at < 64) {
+        if (run_from < 0) {
+          const std::uint64_t ahead = at == 0 ? bits : bits & ~((std::uint64_t{1} << at) - 1);
+          if (ahead == 0) break;
+          at = std::countr_zero(ahead);
+          run_from = k * 64 + at;
+        } else {
+          const std::uint64_t gaps = at == 0 ? ~bits : ~bits & ~((std::uint64_t{1} << at) - 1);
+          if (gaps == 0) break;
+          at = std::countr_zero(gaps);
+          pic.runs.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(run_from),
+                              static_cast<std::int16_t>(k * 64 + at - 1)});
+          run_from = -1;
+        }
       }
-      int e = c;
-      while (e < kScreenWidth && m[e]) m[e++] = 0;
-      pic.runs.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(c), static_cast<std::int16_t>(e - 1)});
-      c = e;
     }
+    if (run_from >= 0)
+      pic.runs.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(run_from),
+                          static_cast<std::int16_t>(kScreenWidth - 1)});
   }
 }
 
