@@ -1,7 +1,8 @@
 // A gamepad (SDL's game controller) as keys of the PC's keyboard: the d-pad and the
 // left stick type 4 and 6 (left, right) and the Up and Down keys' bytes, with the
 // keyboard's typematic repeat while a direction is held; A types F (fire), X types r
-// (reload), Start types Enter, Back types Esc. Pads plugged in while playing work.
+// (stops the rocket in flight), Start types Enter, Back types Esc. Pads plugged in while
+// playing work.
 #pragma once
 
 #include <SDL.h>

@@ -21,6 +21,7 @@
 #include "graphics/snapshot.h"
 #include "key_arrival.h"
 #include "key_translate.h"
+#include "keyboard/chosen_keys.h"
 #include "keyboard/key_queue.h"
 #include "machine/backend.h"
 #include "machine/options.h"
@@ -30,6 +31,7 @@
 #include "script/script_player.h"
 #include "speaker/timeline.h"
 #include "terminal/terminal.h"
+#include "trace/trace_writer.h"
 #include "window_place.h"
 #include "window_stats.h"
 #include "window_text.h"
@@ -299,7 +301,7 @@ class WindowBackend final : public Backend {
         if (r.screenshot) save_screenshot();
         if (r.pause) hold(Hold::until_key);
         for (PcKey k : r.keys) {
-          apply_chosen_keys(options_.chosen_keys, k.ascii, k.scan);
+          apply_chosen_keys(options_.chosen_keys, game_phase(), k.ascii, k.scan);
           offer_key(k.ascii, k.scan);
         }
         if (!r.keys.empty() && key_arrived_ms_) {

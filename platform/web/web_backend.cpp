@@ -24,6 +24,7 @@
 #include "graphics/scaler.h"
 #include "graphics/screen.h"
 #include "graphics/snapshot.h"
+#include "keyboard/chosen_keys.h"
 #include "keyboard/key_queue.h"
 #include "machine/backend.h"
 #include "machine/options.h"
@@ -34,6 +35,7 @@
 #include "script/script_player.h"
 #include "speaker/synth.h"
 #include "speaker/timeline.h"
+#include "trace/trace_writer.h"
 
 namespace pc::machine {
 namespace {
@@ -165,8 +167,7 @@ class CanvasPresenter {
 
 class WebBackend final : public Backend {
  public:
-  explicit WebBackend(const Options& options) : script_(loaded_key_script()) {
-    (void)options;
+  explicit WebBackend(const Options& options) : chosen_keys_(options.chosen_keys), script_(loaded_key_script()) {
     // The AudioWorklet is the timeline's only reader: what it has taken is freed.
     speaker_timeline().set_keep_all(false);
     pacer_.anchor(Clock::now(), now_ns());
@@ -318,7 +319,8 @@ class WebBackend final : public Backend {
       if (r.toggle_fullscreen) page_toggle_fullscreen();
       if (r.screenshot) offer_screenshot();
       if (r.pause) pause_until_key();
-      for (const TypedKey& k : r.keys) {
+      for (TypedKey k : r.keys) {
+        apply_chosen_keys(chosen_keys_, game_phase(), k.ascii, k.scan);
         record_key(now_ns(), k.ascii, k.scan);
         push_key(k.ascii, k.scan);
       }
@@ -366,6 +368,7 @@ class WebBackend final : public Backend {
     if (encode_png(rgb, picture.width, picture.height, png, why)) page_offer_picture(png.data(), static_cast<int>(png.size()));
   }
 
+  const std::vector<ChosenKey> chosen_keys_;  // the stage's keys of the player's (Left, Right, Space)
   Pacer pacer_;
   ScriptPlayer script_;
   CanvasPresenter presenter_;

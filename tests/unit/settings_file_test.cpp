@@ -7,11 +7,16 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "run/command_line.h"
+#include "run/option_table.h"
 #include "run/settings_file.h"
+#include "run/settings_writer.h"
 
 namespace pc::machine {
 namespace {
@@ -40,6 +45,10 @@ class SettingsFileTest : public ::testing::Test {
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     return parse_command_line(static_cast<int>(argv.size()), argv.data(), o, text);
+  }
+  static std::string harness_read(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   std::string dir_;
 };
@@ -94,6 +103,50 @@ TEST_F(SettingsFileTest, SettingsTakeEffectAndTheCommandLineOverridesThem) {
   }
 }
 
+// What a key typed in a phase of the game types after the chosen keys: "ascii,scan".
+std::string typed(const Options& o, const char* phase, std::uint8_t ascii, std::uint8_t scan) {
+  apply_chosen_keys(o.chosen_keys, phase, ascii, scan);
+  return std::to_string(ascii) + "," + std::to_string(scan);
+}
+
+TEST_F(SettingsFileTest, LeftRightAndSpaceComeChosenForTheStageOnly) {
+  struct Case {
+    const char* settings;
+    const char* phase;
+    std::string left, right, space;  // what Left, Right and Space type there
+  };
+  const std::string kLeft = "0,75", kRight = "0,77", kSpace = "32,0";
+  const Case cases[] = {
+      {"", "play", "52,0", "54,0", "70,0"},         // 4, 6, F
+      {"", "stage_start", "52,0", "54,0", "70,0"},  // typed during the banner, read by the frames
+      // Everywhere else the keys are themselves: the menu, the lock-on game and the
+      // closing's two-key wait read an arrow as two bytes.
+      {"", "menu", kLeft, kRight, kSpace},
+      {"", "lockon", kLeft, kRight, kSpace},
+      {"", "summary", kLeft, kRight, kSpace},
+      {"", "textmode", kLeft, kRight, kSpace},
+      {"", "", kLeft, kRight, kSpace},
+      {"key-left = none\n", "play", kLeft, "54,0", "70,0"},
+      {"key-left = none\nkey-right = none\nkey-fire = none\n", "play", kLeft, kRight, kSpace},
+      // Another key for a move replaces its default; a default key is free to take.
+      {"key-left = a\n", "play", kLeft, "54,0", "70,0"},
+      {"key-fire = Left\n", "play", "70,0", "54,0", kSpace},
+      {"key-left = Space\nkey-fire = Left\n", "play", "70,0", "54,0", "52,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.settings) + " in " + c.phase);
+    const std::string file = write("keys.ini", c.settings);
+    Options o;
+    std::string text;
+    ASSERT_EQ(parse({"--config", file}, o, text), CommandLine::run) << text;
+    EXPECT_EQ(typed(o, c.phase, 0, 75), c.left);
+    EXPECT_EQ(typed(o, c.phase, 0, 77), c.right);
+    EXPECT_EQ(typed(o, c.phase, ' ', 0), c.space);
+    EXPECT_EQ(typed(o, c.phase, '4', 0), "52,0") << "the game's own key";
+    EXPECT_EQ(typed(o, c.phase, 0, 72), "0,72") << "Up, the menu's";
+  }
+}
+
 TEST_F(SettingsFileTest, ChosenKeysStandForTheGamesKeysAndTheCommandLineChoosesLast) {
   const std::string file = write("keys.ini", "key-left = Left\nkey-fire = Space\nkey-reload = R\nkey-right = l\n");
   Options o;
@@ -104,21 +157,19 @@ TEST_F(SettingsFileTest, ChosenKeysStandForTheGamesKeysAndTheCommandLineChoosesL
     std::uint8_t ascii_out, scan_out;
   };
   const Case cases[] = {
-      {0, 75, '4', 0},   // Left: the chosen key for 4
-      {'z', 0, 'F', 0},  // z: the command line's choice for F
-      {'Z', 0, 'F', 0},  // the same key with Shift or CapsLock
-      {' ', 0, ' ', 0},  // Space: the file's choice, overridden
-      {'R', 0, 'r', 0},  // R for r: the key reloads in either case
-      {'r', 0, 'r', 0},
-      {'L', 0, '6', 0},  // l chosen for 6, typed with Shift
-      {'4', 0, '4', 0},  // the game's own keys still type themselves
-      {'F', 0, 'F', 0},
-      {0, 77, 0, 77},    // Right: not chosen
-      {0, 72, 0, 72},    // Up: the menu's, never chosen
+      {0, 75, '4', 0},                     // Left: the chosen key for 4
+      {'z', 0, 'F', 0},                    // z: the command line's choice for F
+      {'Z', 0, 'F', 0},                    // the same key with Shift or CapsLock
+      {' ', 0, ' ', 0},                    // Space: the file's choice, overridden
+      {'R', 0, 'r', 0},                    // R for r (by its old name): the key stops the rocket in either case
+      {'r', 0, 'r', 0}, {'L', 0, '6', 0},  // l chosen for 6, typed with Shift
+      {'4', 0, '4', 0},                    // the game's own keys still type themselves
+      {'F', 0, 'F', 0}, {0, 77, 0, 77},    // Right: l replaced it
+      {0, 72, 0, 72},                      // Up: the menu's, never chosen
   };
   for (const Case& c : cases) {
     std::uint8_t ascii = c.ascii, scan = c.scan;
-    apply_chosen_keys(o.chosen_keys, ascii, scan);
+    apply_chosen_keys(o.chosen_keys, "play", ascii, scan);
     EXPECT_EQ(ascii, c.ascii_out) << int(c.ascii) << "," << int(c.scan);
     EXPECT_EQ(scan, c.scan_out) << int(c.ascii) << "," << int(c.scan);
   }
@@ -133,15 +184,34 @@ TEST_F(SettingsFileTest, AChosenKeyThatTheGameUsesOrThatIsChosenTwiceIsRefused) 
     std::string message;  // after the file's name, or the whole message
   };
   const Case cases[] = {
-      {"Enter chooses in the menu", "key-fire = Enter\n", {}, ":1: key-fire wants a key the game leaves free, not 'Enter'" + kGameOwn},
-      {"Q is q, which quits", "key-left = Q\n", {}, ":1: key-left wants a key the game leaves free, not 'Q'" + kGameOwn},
-      {"another move's own key", "\nkey-reload = 4\n", {}, ":2: key-reload wants a key the game leaves free, not '4'" + kGameOwn},
-      {"Up moves the menu's bar", "", {"--key-right", "Up"}, "--key-right wants a key the game leaves free, not 'Up'" + kGameOwn},
-      {"one key for two moves in the file", "key-left = a\nkey-right = A\n", {},
+      {"Enter chooses in the menu",
+       "key-fire = Enter\n",
+       {},
+       ":1: key-fire wants a key the game leaves free, not 'Enter'" + kGameOwn},
+      {"Q is q, which quits",
+       "key-left = Q\n",
+       {},
+       ":1: key-left wants a key the game leaves free, not 'Q'" + kGameOwn},
+      {"another move's own key",
+       "\nkey-reload = 4\n",
+       {},
+       ":2: key-reload wants a key the game leaves free, not '4'" + kGameOwn},
+      {"Up moves the menu's bar",
+       "",
+       {"--key-right", "Up"},
+       "--key-right wants a key the game leaves free, not 'Up'" + kGameOwn},
+      {"one key for two moves in the file",
+       "key-left = a\nkey-right = A\n",
+       {},
        ":2: key-right wants a key of its own, not 'A' (key-left is 'a')"},
-      {"the command line's key is the file's other one", "key-fire = Tab\n", {"--key-left", "Tab"},
+      {"the command line's key is the file's other one",
+       "key-fire = Tab\n",
+       {"--key-left", "Tab"},
        ":1: key-fire wants a key of its own, not 'Tab' (key-left is 'Tab')"},
-      {"no key at all", "key-fire = byte:0\n", {}, ":1: key-fire wants a key named as in a key script (a, Left, Space ...), not 'byte:0'"},
+      {"no key at all",
+       "key-fire = byte:0\n",
+       {},
+       ":1: key-fire wants a key named as in a key script (a, Left, Space ...) or none, not 'byte:0'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,9 +248,19 @@ TEST_F(SettingsFileTest, ABadLineIsAUsageErrorNamingTheFileAndLine) {
       {"headless\n", "'headless' is for the command line only, not a setting", 1},
       {"[window]\nscale = 2\n", "the settings file has no sections, not '[window]'", 1},
       {"\n\nx\n", "'x' is not a setting", 3},
-      {"key-fire = Banana\n", "key-fire wants a key named as in a key script (a, Left, Space ...), not 'Banana'", 1},
+      {"key-fire = Banana\n",
+       "key-fire wants a key named as in a key script (a, Left, Space ...) or none, not 'Banana'", 1},
+      // A slip in a name is answered with the nearest names.
+      {"keyleft = a\n", "'keyleft' is not a setting; did you mean key-left?", 1},
+      {"Key_Fire = a\n", "'Key_Fire' is not a setting; did you mean key-fire?", 1},
+      {"volmue = 50\n", "'volmue' is not a setting; did you mean volume?", 1},
+      {"fulscreen\n", "'fulscreen' is not a setting; did you mean fullscreen?", 1},
+      {"key-rigth = d\n", "'key-rigth' is not a setting; did you mean key-right?", 1},
+      {"key = a\n", "'key' is not a setting; did you mean key-left, key-right, key-fire or key-stop-rocket?", 1},
+      {"mute-when-inactiv\n", "'mute-when-inactiv' is not a setting; did you mean mute-when-inactive?", 1},
       {"scale = 1 2\n", "scale wants one value, not '1 2' (a comment after a value starts with ;)", 1},
-      {"volume = 60 # quieter\n", "volume wants one value, not '60 # quieter' (a comment after a value starts with ;)", 1},
+      {"volume = 60 # quieter\n", "volume wants one value, not '60 # quieter' (a comment after a value starts with ;)",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -209,6 +289,79 @@ TEST_F(SettingsFileTest, AHeadlessRunReadsOnlyTheFileItIsGiven) {
   ASSERT_EQ(parse({"--headless", "--config", given}, o, text), CommandLine::run) << text;
   EXPECT_EQ(o.volume, 30);
   EXPECT_EQ(o.settings_file, given);
+}
+
+TEST_F(SettingsFileTest, AMisspeltOptionIsAnsweredWithTheNearestNames) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--keyleft", "a"}, "'--keyleft' is not an option; did you mean --key-left? (see --help)"},
+      {{"--seed", "3", "--fullscren"}, "'--fullscren' is not an option; did you mean --fullscreen? (see --help)"},
+      {{"--headles"}, "'--headles' is not an option; did you mean --headless? (see --help)"},
+      {{"--tarce=t.jsonl"}, "'--tarce' is not an option; did you mean --trace? (see --help)"},
+      {{"--input", "--keys", "--colour"}, "'--colour' is not an option (see --help)"},  // --keys is the value
+      {{"-scale", "2"}, "'-scale' is not an option; did you mean --scale? (see --help)"},
+      {{"play"}, "'play' is not an option (the program takes options only) (see --help)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    Options o;
+    std::string text;
+    EXPECT_EQ(parse(c.args, o, text), CommandLine::usage_error);
+    EXPECT_EQ(text, c.message);
+  }
+}
+
+// Every setting's value in one line, to compare two runs' settings.
+std::string settings_of(const Options& o) {
+  std::string s = o.machine + " " + std::to_string(o.scale) + " " + std::to_string(static_cast<int>(o.scaling)) + " " +
+                  std::to_string(o.fullscreen) + std::to_string(o.mute) + std::to_string(o.pause_when_inactive) +
+                  std::to_string(o.mute_when_inactive) + " " + std::to_string(o.volume) + " keys";
+  std::set<std::string> keys;  // in any order
+  for (const ChosenKey& k : o.chosen_keys)
+    keys.insert(std::to_string(k.ascii) + "," + std::to_string(k.scan) + ">" + std::to_string(k.types));
+  for (const std::string& k : keys) s += " " + k;
+  return s;
+}
+
+TEST_F(SettingsFileTest, TheWrittenSettingsFileReadBackChangesNothing) {
+  Options o;
+  std::string text;
+  ASSERT_EQ(parse({"--write-settings"}, o, text), CommandLine::write_settings);
+  EXPECT_EQ(text, dir_ + "/vantu6/vantu6.ini");
+  std::string error;
+  ASSERT_TRUE(write_new_settings_file(text, error)) << error;
+  const std::string written = harness_read(text);
+  EXPECT_EQ(written, settings_file_text());
+  const std::string defaults = settings_of(Options{});
+  ASSERT_EQ(parse({}, o, text), CommandLine::run) << text;
+  EXPECT_EQ(settings_of(o), defaults);
+
+  // Each setting's line with its # taken away, alone, sets the default again.
+  int lines = 0;
+  std::istringstream in(written);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# ", 0) != 0 || line.find(" = ") == std::string::npos || line.find(' ', 2) != line.find(" = "))
+      continue;
+    ++lines;
+    SCOPED_TRACE(line);
+    const std::string file = write("one.ini", line.substr(2) + "\n");
+    Options one;
+    ASSERT_EQ(parse({"--config", file}, one, text), CommandLine::run) << text;
+    EXPECT_EQ(settings_of(one), defaults);
+    EXPECT_EQ(one.from_settings.size(), 1u);
+  }
+  int settings = 0;
+  for (const OptionSpec& spec : option_table()) settings += spec.setting ? 1 : 0;
+  EXPECT_EQ(lines, settings) << "every setting has its line";
+
+  // A file that is there is left as it is.
+  std::ofstream(text) << "volume = 20\n";
+  EXPECT_FALSE(write_new_settings_file(text, error));
+  EXPECT_EQ(error, "the settings file " + text + " is there already; it is left as it is");
+  EXPECT_EQ(harness_read(text), "volume = 20\n");
 }
 
 TEST_F(SettingsFileTest, NoDefaultFileIsNoErrorButAMissingGivenOneIs) {

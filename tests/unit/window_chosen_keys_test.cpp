@@ -1,7 +1,8 @@
-// The player's chosen keys, from a settings file through the window: a chosen key
-// types the game's key it stands for (a letter in either case), every other key (the
-// game's own 4, 6, F and r too) types itself, and a recording of the session holds the
-// game's keys, so that it replays as the same game with no settings.
+// The player's chosen keys, from a settings file through the window: in the stage a
+// chosen key types the game's key it stands for (a letter in either case), every other
+// key (the game's own 4, 6, F and r too) types itself, and a recording of the session
+// holds the game's keys, so that it replays as the same game with no settings. Outside
+// the stage, and in it with the defaults turned off, every key types itself.
 #include <gtest/gtest.h>
 
 #if __has_include(<SDL.h>)
@@ -21,6 +22,7 @@
 #include "machine/options.h"
 #include "run/command_line.h"
 #include "script/recorder.h"
+#include "trace/trace_writer.h"
 
 namespace pc::machine {
 namespace {
@@ -79,7 +81,8 @@ class WindowChosenKeysTest : public ::testing::Test {
 };
 
 TEST_F(WindowChosenKeysTest, AChosenKeyTypesTheGameKeyItStandsFor) {
-  open_window("key-left = Left\nkey-right = Right\nkey-fire = Space\nkey-reload = t\n");
+  open_window("key-right = Right\nkey-reload = t\n");
+  game_phase() = "play";
   recording().on = true;
   push(SDL_KEYDOWN, SDLK_LEFT);
   push(SDL_KEYDOWN, SDLK_RIGHT);
@@ -95,14 +98,31 @@ TEST_F(WindowChosenKeysTest, AChosenKeyTypesTheGameKeyItStandsFor) {
   EXPECT_EQ(recorded, "4 6 F r 6 Up ");
 }
 
-TEST_F(WindowChosenKeysTest, WithNoKeysChosenEveryKeyTypesItself) {
-  open_window("volume = 50\n");
-  push(SDL_KEYDOWN, SDLK_LEFT);
-  type(SDLK_SPACE, " ");
-  type('t', "t");
-  type('f', "f");
-  backend_->wait_for_key();
-  EXPECT_EQ(bytes_typed(), "0 75 32 116 102");
+TEST_F(WindowChosenKeysTest, WithNoKeysChosenOrOutsideTheStageEveryKeyTypesItself) {
+  struct Case {
+    const char* settings;
+    const char* phase;
+  };
+  const Case cases[] = {
+      {"key-left = none\nkey-fire = none\n", "play"},
+      {"volume = 50\n", "lockon"},
+      {"key-reload = t\n", "menu"},
+      {"key-reload = t\n", "textmode"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.settings) + " in " + c.phase);
+    open_window(c.settings);
+    game_phase() = c.phase;
+    push(SDL_KEYDOWN, SDLK_LEFT);
+    type(SDLK_SPACE, " ");
+    type('t', "t");
+    type('f', "f");
+    backend_->wait_for_key();
+    EXPECT_EQ(bytes_typed(), "0 75 32 116 102");
+    backend_->finish();
+    set_current_backend(nullptr);
+    backend_.reset();
+  }
 }
 
 }  // namespace

@@ -437,6 +437,41 @@ await check('Pause stops the game\'s time: the opening stands still until a key'
   return problems;
 });
 
+// The stage played with the keys a player reaches for: in the page Left and Right steer
+// and Space fires by default, and the stage reads the game's own 4, 6 and F from them.
+// The trace reaches the page's file whole when the game waits (the summary's prompt).
+await check('Left, Right and Space play the stage as 4, 6 and F', async () => {
+  const { page, seen } = await openPage('?skip-opening&seed=1&trace');
+  await page.click('#screen');
+  const problems = [];
+  const why = await waitForPicture(page, menuPicture, 20_000);
+  if (why) return [`no menu: ${why}`];
+  await page.keyboard.press('Enter');
+  await sleep(2500);  // the banner and its scrolling
+  for (const key of ['ArrowLeft', 'ArrowRight', 'ArrowRight', 'Space']) {
+    await page.keyboard.press(key);
+    await sleep(400);
+  }
+  await sleep(1500);  // the rocket's launch and climb
+  await page.keyboard.press('KeyQ');
+  await sleep(2000);  // the end of the stage run, then its prompt waits
+  const trace = (await page.evaluate(() => window.Module.FS.readFile('/trace.jsonl', { encoding: 'utf8' })))
+    .split('\n').filter((l) => l).map((l) => JSON.parse(l));
+  const play = trace.findIndex((e) => e.ev === 'phase' && e.name === 'play');
+  const summary = trace.findIndex((e) => e.ev === 'phase' && e.name === 'summary');
+  if (play < 0 || summary < 0) return [`no stage played: ${trace.length} trace lines`];
+  const inPlay = trace.slice(play, summary);
+  const bytes = inPlay.filter((e) => e.ev === 'key').map((e) => e.byte);
+  if (bytes.join(' ') !== '52 54 54 70 113') problems.push(`the stage read ${bytes.join(' ')}, not 4 6 6 F q`);
+  const places = inPlay.filter((e) => e.ev === 'frame').map((e) => e.tank_x).filter((x, i, all) => x !== all[i - 1]);
+  if (places.join(' ') !== '320 300 320 340') problems.push(`the XIA stood at ${places.join(' ')}, not 320 300 320 340`);
+  const climbed = inPlay.filter((e) => e.ev === 'frame' && e.bullet_y[0] < 395).length;
+  if (climbed < 3) problems.push(`the rocket climbed in ${climbed} frames`);
+  if (seen.errors.length) problems.push(`console errors: ${seen.errors.join(' | ')}`);
+  await page.close();
+  return problems;
+});
+
 // The box around every pixel where two pictures of one size differ, or null.
 function differingBox(a, b) {
   if (a.width !== b.width || a.height !== b.height) return { w: Infinity, h: Infinity };

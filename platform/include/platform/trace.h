@@ -9,7 +9,8 @@ namespace pc {
 
 bool trace_enabled();
 
-// {"t":..., "ev":"phase", "name": name}
+// {"t":..., "ev":"phase", "name": name}. The machine keeps the phase named last even
+// without a trace: the window and the page tell the player by it what a wait wants.
 void trace_phase(const char* name);
 
 // One trace line: TraceEvent("menu").num("result", 2).emit();

@@ -57,6 +57,7 @@ SpeakerState& speaker_state() { return current_machine().speaker; }
 SpeakerTimeline& speaker_timeline() { return current_machine().speaker_timeline; }
 std::uint32_t& random_state() { return current_machine().random_state; }
 Trace& trace_state() { return current_machine().trace; }
+std::string& game_phase() { return current_machine().phase; }
 Recording& recording() { return current_machine().recording; }
 const KeyScript* loaded_key_script() { return current_machine().key_script; }
 void set_loaded_key_script(const KeyScript* script) { current_machine().key_script = script; }

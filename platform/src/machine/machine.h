@@ -58,6 +58,7 @@ struct Machine {
   SpeakerTimeline speaker_timeline;       // every change, for the synthesiser
   std::uint32_t random_state = 1;         // rand's state
   Trace trace;                            // --trace
+  std::string phase;                      // the game's phase, as it last named it
   Recording recording;                    // --record
   const KeyScript* key_script = nullptr;  // --input, parsed before the game starts
   RunOutcome outcome;                     // an output that could not be written

@@ -39,9 +39,12 @@ struct Options {
   int volume = 100;     // 0..100, applied to the sound device's output only
   bool pause_when_inactive = false;
   bool mute_when_inactive = false;
-  std::vector<ChosenKey> chosen_keys;  // key-left, key-right, key-fire, key-reload
+  std::vector<ChosenKey> chosen_keys = default_chosen_keys();  // key-left, key-right, key-fire, key-stop-rocket
   std::string settings_file;         // the settings file read, or empty
   std::vector<std::string> from_settings;  // the options the settings file set
+  // The command line itself asked for the window's size (--scale, --fullscreen): that
+  // wins over the window's kept state for the run.
+  bool size_asked = false;
   bool skip_opening = false;  // test and demo aid: start at the main menu
 };
 

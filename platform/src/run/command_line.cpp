@@ -2,21 +2,55 @@
 // read with CLI11 from the option table (run/option_table.cpp).
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <map>
 
 #include "clock/costs.h"
 #include "run/command_line.h"
+#include "run/nearest_names.h"
 #include "run/option_docs.h"
 #include "run/option_table.h"
 #include "run/settings_file.h"
 
 namespace pc::machine {
+namespace {
+
+// The first argument that names no option, as "'--keyleft' is not an option; did you
+// mean --key-left?"; empty when every one does (the mistake is another one).
+std::string unknown_option(int argc, const char* const* argv) {
+  std::vector<std::string> names;
+  for (const OptionSpec& spec : option_table()) {
+    names.push_back(spec.name);
+    if (!spec.old_name.empty()) names.push_back(spec.old_name);
+  }
+  auto takes_value = [](const std::string& name) {
+    for (const OptionSpec& spec : option_table())
+      if (spec.name == name || spec.old_name == name) return !spec.value.empty();
+    return false;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-h") continue;
+    if (arg.rfind("--", 0) != 0) {
+      if (arg.rfind('-', 0) == 0) return "'" + arg + "' is not an option" + did_you_mean(arg, names, "--");
+      return "'" + arg + "' is not an option (the program takes options only)";
+    }
+    const std::string name = arg.substr(2, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 2);
+    if (std::find(names.begin(), names.end(), name) == names.end())
+      return "'--" + name + "' is not an option" + did_you_mean(name, names, "--");
+    if (takes_value(name) && arg.find('=') == std::string::npos) ++i;
+  }
+  return "";
+}
+
+}  // namespace
 
 CommandLine parse_command_line(int argc, const char* const* argv, Options& out, std::string& text) {
   Options o;
   // Each value option's text as given; std::map keeps the bound strings in place.
   std::map<std::string, std::string> values;
   std::vector<std::string> repeated;
+  bool write_settings = false;
 
   CLI::App app{"Vantu VI of the Shooting Series: steer the XIA, fire at the UFO.", "vantu6"};
   app.footer(help_footer());
@@ -29,6 +63,8 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
       app.set_help_flag("-h,--help", help_description(spec, kColumn));
     } else if (spec.name == "version") {
       app.set_version_flag("--version", std::string("vantu6 ") + VANTU_VERSION, help_description(spec, kColumn));
+    } else if (spec.name == "write-settings") {
+      app.add_flag(name, write_settings, help_description(spec, kColumn))->configurable(false);
     } else if (spec.name == "config") {
       app.set_config(name, default_settings_path(), help_description(spec, kColumn))->option_text(spec.value);
     } else if (spec.flag != nullptr) {
@@ -42,6 +78,10 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
       app.add_option(name, values[spec.name], help_description(spec, kColumn))
           ->option_text(spec.value)
           ->configurable(spec.setting);
+      // The old name reads into a value of its own, taken when the new name is not given;
+      // it is in no list of options.
+      if (!spec.old_name.empty())
+        app.add_option("--" + spec.old_name, values[spec.old_name])->configurable(spec.setting)->group("");
     }
   }
   app.config_formatter(settings);
@@ -59,6 +99,11 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
     return CommandLine::usage_error;
   } catch (const CLI::FileError& e) {
     text = std::string("cannot read the settings file: ") + e.what();
+    return CommandLine::usage_error;
+  } catch (const CLI::ExtrasError& e) {
+    text = unknown_option(argc, argv);
+    if (text.empty()) text = e.what();
+    text += " (see --help)";
     return CommandLine::usage_error;
   } catch (const CLI::ParseError& e) {
     text = std::string(e.what()) + " (see --help)";
@@ -80,18 +125,26 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
   for (const OptionSpec& spec : option_table()) {
     if (spec.set == nullptr) continue;
     std::string error;
+    // The name the option was given by: its own, or when only that was given, its old one.
+    const std::string& name =
+        app.count("--" + spec.name) == 0 && !spec.old_name.empty() && app.count("--" + spec.old_name) > 0
+            ? spec.old_name
+            : spec.name;
     if (spec.repeatable) {
       for (const std::string& v : repeated)
         if (!spec.set(v, o, error)) return bad("--" + spec.name + " " + error);
-    } else if (app.count("--" + spec.name) > 0 && values[spec.name].empty()) {
+    } else if (app.count("--" + name) > 0 && values[name].empty()) {
       // An empty FILE (--input '', --trace '' ...) is a mistake, not "no file".
-      return bad("--" + spec.name + " wants a " + spec.value + ", not an empty one");
-    } else if (app.count("--" + spec.name) > 0 && !spec.set(values[spec.name], o, error)) {
-      return bad(given_as(spec.name) + " " + error);
+      return bad("--" + name + " wants a " + spec.value + ", not an empty one");
+    } else if (app.count("--" + name) > 0 && !spec.set(values[name], o, error)) {
+      return bad(given_as(name) + " " + error);
     }
   }
   o.settings_file = settings->file_read();
   o.from_settings.assign(settings->applied().begin(), settings->applied().end());
+  // The window's size asked for on the command line itself, not by the settings file.
+  for (const char* size : {"scale", "fullscreen"})
+    if (app.count(std::string("--") + size) > 0 && settings->applied().count(size) == 0) o.size_asked = true;
   if (!select_costs(o.machine)) return bad("unknown --machine '" + o.machine + "' (one of: " + cost_profile_names() + ")");
   if (!o.headless) {
     // These outputs come from the virtual run; a window run would silently not make them.
@@ -100,6 +153,10 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
     if (o.max_ms) return bad("--max-ms works with --headless only");
   }
   out = o;
+  if (write_settings) {
+    text = default_settings_path();
+    return CommandLine::write_settings;
+  }
   return CommandLine::run;
 }
 

@@ -8,9 +8,10 @@
 namespace pc::machine {
 
 enum class CommandLine {
-  run,          // options parsed: run the game
-  answered,     // --help or --version: text holds the answer for stdout
-  usage_error,  // text holds one line saying what is wrong
+  run,             // options parsed: run the game
+  answered,        // --help or --version: text holds the answer for stdout
+  usage_error,     // text holds one line saying what is wrong
+  write_settings,  // --write-settings: text holds the default settings file's path (empty: no home)
 };
 
 // Parses argv into options. Checks each value (numbers, --snap forms, --machine names),

@@ -29,9 +29,13 @@ std::string settings_text() {
          "\"volume = 60\", \"fullscreen = true\"), or a flag's name alone (\"mute\"); a line starting with # or ; "
          "is a comment, and ; after a value starts one. The keys: " +
          settings_keys() +
-         ". The command line overrides the file; a headless run reads it only with --config. A bad line is a "
-         "usage error that names the file and the line. The window's size, place and full-screen state are kept "
-         "apart, in $XDG_STATE_HOME/vantu6/ (~/.local/state/vantu6/), never in the settings file.";
+         ". The old name key-reload is read as key-stop-rocket. vantu6 --write-settings writes a file of every "
+         "setting with its default, commented out. The command line overrides the file; a headless run reads it "
+         "only with --config. A bad line is a usage error that names the file and the line, and the settings "
+         "nearest a misspelt name. The window's size, place and full-screen state are kept apart, in "
+         "$XDG_STATE_HOME/vantu6/ (~/.local/state/vantu6/), never in the settings file, and only what the player "
+         "does to the window (moving it, resizing it, Alt+Enter) changes them: neither options nor the settings "
+         "file do. --scale and --fullscreen on the command line win over them for the run.";
 }
 
 std::string capitalised(std::string s) {

@@ -110,16 +110,21 @@ const char* move_option(std::uint8_t types) {
     case '4': return "key-left";
     case '6': return "key-right";
     case 'F': return "key-fire";
-    default: return "key-reload";
+    default: return "key-stop-rocket";
   }
 }
 
-// key-left = Left and the like: the player's own key for one of the stage's moves.
+// key-left = a and the like: the player's own key for one of the stage's moves, in
+// place of the one it came with; none leaves the move to the game's own key.
 template <std::uint8_t types>
 bool set_chosen_key(const std::string& s, Options& o, std::string& error) {
+  if (s == "none") {
+    std::erase_if(o.chosen_keys, [](const ChosenKey& k) { return k.types == types; });
+    return true;
+  }
   ScriptKey key;
   if (!parse_key_token(s, key) || (key.ascii == 0 && key.scan == 0))
-    return fail(error, "wants a key named as in a key script (a, Left, Space ...), not '" + s + "'");
+    return fail(error, "wants a key named as in a key script (a, Left, Space ...) or none, not '" + s + "'");
   ChosenKey c;
   c.ascii = key.ascii;
   c.scan = key.ascii == 0 ? key.scan : 0;
@@ -130,6 +135,9 @@ bool set_chosen_key(const std::string& s, Options& o, std::string& error) {
       return fail(error, "wants a key the game leaves free, not '" + s +
                              "' (the game's own: Enter, Esc, Up, Down, Alt+F10, 4, 6, F, r, e, q, x, y)");
   std::erase_if(o.chosen_keys, [](const ChosenKey& k) { return k.types == types; });
+  // A key that came chosen for another move is the player's to take for this one.
+  std::erase_if(o.chosen_keys,
+                [&](const ChosenKey& k) { return k.by_default && same_key(c.ascii, c.scan, k.ascii, k.scan); });
   for (const ChosenKey& k : o.chosen_keys)
     if (same_key(c.ascii, c.scan, k.ascii, k.scan))
       return fail(error, "wants a key of its own, not '" + s + "' (" + move_option(k.types) + " is '" + k.name + "')");
@@ -190,27 +198,44 @@ std::vector<OptionSpec> make_option_table() {
   value("wav", "FILE", set_text<&Options::wav>, false, "With --headless: the speaker's sound as a 48 kHz WAV file");
   value("max-ms", "N", set_max_ms, false, "With --headless: stop after N virtual milliseconds, with exit status 3");
   value("machine", "NAME", set_machine, true, "The modelled PC: " + machine_names());
+  t.back().default_value = "default";
   value("scale", "N", set_scale, true,
-        "Make the window N times the picture's size, 1 to 16 (default 0: the largest whole factor that fits)");
+        "Make the window N times the picture's size, 1 to 16 (default 0: the largest whole factor that fits); "
+        "on the command line it wins over the size and full screen the window kept from last time");
+  t.back().default_value = "0";
   value("scaling", "MODE", set_scaling, true,
         "How the picture fills the window: sharp (the default: the largest 4:3 area, enlarged crisply), "
         "integer (whole factors only, black borders) or nearest (plain pixel doubling to the largest 4:3 area)");
-  flag("fullscreen", &Options::fullscreen, true, "Start in full screen");
+  t.back().default_value = "sharp";
+  flag("fullscreen", &Options::fullscreen, true,
+       "Start in full screen (otherwise the window opens as it was left last time, full screen or not)");
   value("volume", "N", set_volume, true, "The sound's volume in the window, 0 to 100 (default 100)");
+  t.back().default_value = "100";
   flag("mute", &Options::mute, true, "Play without sound");
   flag("pause-when-inactive", &Options::pause_when_inactive, true,
        "Pause the game while the window is not the active one");
   flag("mute-when-inactive", &Options::mute_when_inactive, true, "Silence the sound while the window is not the active one");
   value("key-left", "KEY", set_chosen_key<'4'>, true,
-        "A key of your choice that also steers left (types 4), named as in a key script: a, Left, Space, F1 ... "
-        "(a letter with or without Shift; not a key the game uses elsewhere)");
-  value("key-right", "KEY", set_chosen_key<'6'>, true, "A key of your choice that also steers right (types 6)");
-  value("key-fire", "KEY", set_chosen_key<'F'>, true, "A key of your choice that also fires (types F)");
-  value("key-reload", "KEY", set_chosen_key<'r'>, true,
-        "A key of your choice that also reloads the launcher (types r)");
+        "The key besides 4 that steers left in the stage (default Left), named as in a key script: a, Left, "
+        "Space, F1 ... (a letter with or without Shift; not a key the game uses elsewhere); none leaves only 4");
+  t.back().default_value = "Left";
+  value("key-right", "KEY", set_chosen_key<'6'>, true,
+        "The key besides 6 that steers right in the stage (default Right; none leaves only 6)");
+  t.back().default_value = "Right";
+  value("key-fire", "KEY", set_chosen_key<'F'>, true,
+        "The key besides F and f that fires in the stage (default Space; none leaves only F and f)");
+  t.back().default_value = "Space";
+  value("key-stop-rocket", "KEY", set_chosen_key<'r'>, true,
+        "A key besides r that stops the rocket in flight where it is drawn, so that the next F fires the next "
+        "rocket at once (default none; the old name key-reload is read too)");
+  t.back().old_name = "key-reload";
+  t.back().default_value = "none";
   value("config", "FILE", nullptr, false,
         "Read the settings from FILE instead of $XDG_CONFIG_HOME/vantu6/vantu6.ini (~/.config/vantu6/vantu6.ini); "
         "a headless run reads settings only from this option");
+  flag("write-settings", nullptr, false,
+       "Write a settings file of every setting with its default, each commented out, at the default place "
+       "(never over one that is there), name it on standard output, and exit");
   flag("skip-opening", &Options::skip_opening, false, "Start at the main menu (a test and demo aid)");
   flag("help", nullptr, false, "Print the options, the keys and the exit statuses, and exit");
   flag("version", nullptr, false, "Print the version and exit");
@@ -228,16 +253,19 @@ const std::vector<KeyDoc>& key_table() {
   static const std::vector<KeyDoc> table = {
       {"opening (lock-on)", "Any key tries to lock on while the target is between the white lines"},
       {"main menu", "Up and Down move the highlight, Enter chooses; Esc or q quits; x draws the menu afresh"},
-      {"stage", "4 moves left, 6 moves right, F or f fires, r reloads the launcher, q ends the stage; keys of your "
-                "own for the four moves with key-left, key-right, key-fire and key-reload"},
+      {"stage", "Left or 4 moves left, Right or 6 moves right, Space, F or f fires, q ends the stage; r stops the "
+                "rocket in flight where it was last drawn, so that the next F fires the next rocket at once (the "
+                "magazine refills by itself at the press of F after the tenth rocket). key-left, key-right, key-fire "
+                "and key-stop-rocket choose other keys (none turns Left, Right or Space off); a recording holds the "
+                "game's own 4, 6 and F"},
       {"continue prompt", "y or Y plays again; any other key returns to the main menu"},
       {"window", "Alt+Enter toggles full screen; Print Screen saves the picture as shown as vantu6-DATE-TIME.png in the pictures folder "
                  "(XDG_PICTURES_DIR of ~/.config/user-dirs.dirs, else ~/Pictures) and names the file on standard "
                  "error; Pause stops everything (the game, its time, the sound) until the next key press; the game "
                  "never sees any of these keys, nor the key that ends a pause"},
       {"gamepad", "The d-pad or the left stick: left and right type 4 and 6, up and down the Up and Down keys, "
-                  "repeating while held as a key does; A types F (fire), X types r (reload), Start types Enter, "
-                  "Back types Esc; a pad plugged in while playing works"},
+                  "repeating while held as a key does; A types F (fire), X types r (stops the rocket in flight), "
+                  "Start types Enter, Back types Esc; a pad plugged in while playing works"},
   };
   return table;
 }
@@ -249,7 +277,7 @@ const std::vector<ExitDoc>& exit_table() {
       {"2", "a usage error, a bad key script or a bad settings file (the message names the file and line)"},
       {"3", "--max-ms stopped a headless run, or a headless run's key script can give no more keys and the game "
             "has not waited for one in 600 virtual seconds"},
-      {"4", "an output (trace, snapshot, WAV file, recording) could not be written"},
+      {"4", "an output (trace, snapshot, WAV file, recording, the file of --write-settings) could not be written"},
       {"70", "an internal error, such as the memory running out (the message says which)"},
       {"128+N", "signal N ended the program: any signal whose default is to end it (130 SIGINT, 143 SIGTERM, 129 SIGHUP, "
                 "131 SIGQUIT, 138 SIGUSR1, 142 SIGALRM ...), with the terminal restored and every output finished (a "

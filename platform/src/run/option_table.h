@@ -21,6 +21,8 @@ struct OptionSpec {
   // that names the option (as "--name" on the command line, as the key in the file).
   bool (*set)(const std::string& value, Options& options, std::string& error) = nullptr;
   bool repeatable = false;
+  std::string old_name;       // a name it had before, still read (not shown in the docs)
+  std::string default_value;  // a setting's value when none is given, as --write-settings writes it
 };
 
 // Every option in the order --help lists them (--help and --version last).

@@ -21,6 +21,7 @@
 #include "machine/backend.h"
 #include "machine/machine.h"
 #include "run/command_line.h"
+#include "run/settings_writer.h"
 #include "script/key_script.h"
 #include "script/recorder.h"
 #include "speaker/wav.h"
@@ -136,6 +137,15 @@ int run_program(int argc, char** argv, void (*game_main)()) {
       return 0;
     case machine::CommandLine::usage_error:
       return usage_error(text);
+    case machine::CommandLine::write_settings: {
+      std::string error = "there is no home folder for the settings file";
+      if (text.empty() || !machine::write_new_settings_file(text, error)) {
+        std::fprintf(stderr, "vantu6: %s\n", error.c_str());
+        return 4;  // an output that could not be written
+      }
+      std::printf("%s\n", text.c_str());
+      return 0;
+    }
     case machine::CommandLine::run:
       break;
   }

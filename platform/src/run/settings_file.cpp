@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "files/user_folders.h"
+#include "run/nearest_names.h"
 #include "run/option_table.h"
 
 namespace pc::machine {
@@ -12,8 +13,15 @@ namespace {
 
 const OptionSpec* find_option(const std::string& name) {
   for (const OptionSpec& o : option_table())
-    if (o.name == name) return &o;
+    if (o.name == name || o.old_name == name) return &o;
   return nullptr;
+}
+
+std::vector<std::string> setting_names() {
+  std::vector<std::string> names;
+  for (const OptionSpec& o : option_table())
+    if (o.setting) names.push_back(o.name);
+  return names;
 }
 
 std::string trimmed(const std::string& s) {
@@ -27,7 +35,7 @@ std::string trimmed(const std::string& s) {
 std::string check_setting(const CLI::ConfigItem& item) {
   if (!item.parents.empty()) return "'" + item.fullname() + "' is not a setting (the file has no sections)";
   const OptionSpec* spec = find_option(item.name);
-  if (spec == nullptr) return "'" + item.name + "' is not a setting";
+  if (spec == nullptr) return "'" + item.name + "' is not a setting" + did_you_mean(item.name, setting_names());
   if (!spec->setting) return "'" + item.name + "' is for the command line only, not a setting";
   if (item.inputs.size() != 1) {
     std::string given;

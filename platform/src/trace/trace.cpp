@@ -70,6 +70,7 @@ namespace pc {
 bool trace_enabled() { return machine::trace_on(); }
 
 void trace_phase(const char* name) {
+  machine::game_phase() = name;
   if (!machine::trace_on()) return;
   TraceEvent("phase").str("name", name).emit();
 }

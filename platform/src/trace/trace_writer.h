@@ -44,6 +44,11 @@ void trace_write_line(const char* line, std::size_t size);
 // and whoever reads the trace then sees every event up to the wait.
 void trace_hand_over();
 
+// The game's phase as it last named it ("lockon", "play", "textmode" ...; empty before
+// the first), kept whether a trace is written or not: the chosen keys act by it, and
+// the window's title and the page's status line tell by it what a wait wants.
+std::string& game_phase();
+
 void trace_key(std::uint8_t byte, const char* call);
 void trace_dropped(std::uint8_t ascii, std::uint8_t scan);
 void trace_tone(unsigned hz);
