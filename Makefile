@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build play test test-unit test-asan bench soak clean deb package screenshots web docs
+.PHONY: all deps build play test test-unit test-asan bench soak clean deb package screenshots web windows docs
 
 all: build
 
@@ -45,6 +45,21 @@ web: deps $(BUILD)/CMakeCache.txt
 	  -DCMAKE_CXX_FLAGS_RELEASE="$(WEB_OPT) -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE="$(WEB_OPT)" \
 	  -DVANTU_WERROR=$(if $(CI),ON,OFF) -DVANTU_ICON_DIR=$(abspath $(BUILD))/icons
 	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The Windows build: $(WINDOWS_BUILD)/vantu6-windows.zip (vantu6.exe, statically linked,
+# with the information file, the fonts, README.txt and the licences), cross-built with
+# Debian's mingw-w64; scripts/windows-deps installs it and Wine, and builds SDL2 and
+# libpng for Windows from Debian's source packages once, into $(WINDOWS_BUILD)/deps/prefix.
+# The icon comes from the native build's icon tool; the tests (label windows) run under Wine.
+WINDOWS_BUILD ?= build-windows
+windows: $(BUILD)/CMakeCache.txt
+	@scripts/deps play
+	@scripts/windows-deps $(WINDOWS_BUILD)/deps/prefix
+	cmake --build $(BUILD) -j $(JOBS) --target vantu6_icons vantu6_window_icon
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DVANTU_WINDOWS_PREFIX=$(abspath $(WINDOWS_BUILD))/deps/prefix -DVANTU_ICON_DIR=$(abspath $(BUILD))/icons \
+	  -DVANTU_WERROR=$(if $(CI),ON,OFF) -DVANTU_TESTS=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # Every test: unit, headless game scenarios, the window under Xvfb, the web builds against
 # the native one and in headless Chromium, then the sanitizer build.

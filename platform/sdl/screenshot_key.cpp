@@ -2,13 +2,13 @@
 // written through the snapshot writer.
 #include "screenshot_key.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
+#include "files/host_file.h"
 #include "files/user_folders.h"
 #include "graphics/snapshot.h"
 
@@ -17,8 +17,10 @@ namespace pc::machine {
 std::string free_screenshot_name(const std::string& folder, const std::string& stamp) {
   for (int n = 1;; ++n) {
     const std::string path = folder + "/vantu6-" + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) return path;
+    // Not even a dangling link of that name.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(fs_path(path), error);
+    if (status.type() == std::filesystem::file_type::not_found) return path;
   }
 }
 
@@ -35,9 +37,10 @@ void save_screenshot() {
   }
   char stamp[32];
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  // Only the window's thread names screenshots.
+  const std::tm* local = std::localtime(&now);  // NOLINT(concurrency-mt-unsafe)
+  if (local == nullptr || std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local) == 0)
+    std::snprintf(stamp, sizeof stamp, "%lld", static_cast<long long>(now));
   const std::string path = free_screenshot_name(folder, stamp);
   std::string error;
   if (write_png(path, error)) {

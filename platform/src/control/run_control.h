@@ -11,11 +11,15 @@ namespace pc::machine {
 // program waits in then), ignores SIGPIPE and SIGXFSZ (the failing write reports them), puts
 // the terminal in its own mode for Ctrl-Z and back into raw mode when continued, and,
 // outside sanitizer builds, crash handlers that put the terminal back before the
-// default action.
+// default action. On Windows the console's Ctrl+C and Ctrl+Break stop the run as SIGINT
+// does (130, with the same grace), closing the console as SIGHUP (129), logging off or
+// shutting down as SIGTERM (143). One file per system: stop_signals_posix.cpp and
+// stop_signals_windows.cpp.
 void install_stop_handlers();
 
 // A standard descriptor (0, 1, 2) that was closed when the program started is opened
-// on /dev/null, so that no output file takes its number and receives the text output.
+// on /dev/null (NUL), so that no output file takes its number and receives the text
+// output. On Windows the three also pass bytes as they are (no CR added before LF).
 void open_standard_descriptors();
 
 // 0 while no stop was asked for; else the exit status to end with: 128 + the signal's

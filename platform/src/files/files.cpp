@@ -2,17 +2,17 @@
 // carriage returns are dropped and byte 26 (Ctrl-Z) ends the file.
 #include "platform/files.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include <string>
 
 #include "clock/costs.h"
-#include "files/data_dir.h"
 #include "clock/vclock.h"
+#include "files/data_dir.h"
+#include "files/host_file.h"
 
 namespace pc {
 
@@ -40,9 +40,9 @@ bool refill(TextFile& file) {
   }
 }
 
-// O_NONBLOCK so that naming a FIFO cannot hang the open waiting for a writer;
+// Without waiting, so that naming a FIFO cannot hang the open waiting for a writer;
 // such a name is refused by fopen anyway.
-int open_for_reading(const char* path) { return ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
+int open_for_reading(const std::string& path) { return machine::open_file(path, machine::OpenFor::reading_no_wait); }
 
 }  // namespace
 
@@ -53,10 +53,10 @@ TextFile* fopen(const char* filename, const char* mode) {
   // The game names its information file bare and expects it in the current folder;
   // an installed game keeps it in the data folder, so a bare name that is absent here
   // is looked up there. A file that is present but unreadable is not passed over.
-  if (fd < 0 && errno == ENOENT && filename[0] != '\0' && std::strchr(filename, '/') == nullptr &&
+  if (fd < 0 && errno == ENOENT && filename[0] != '\0' && !machine::fs_path(filename).has_parent_path() &&
       !machine::data_dir().empty()) {
     const std::string installed = machine::data_dir() + "/" + filename;
-    fd = open_for_reading(installed.c_str());
+    fd = open_for_reading(installed);
   }
   if (fd < 0) return nullptr;
   struct stat info {};
@@ -64,8 +64,7 @@ TextFile* fopen(const char* filename, const char* mode) {
     ::close(fd);
     return nullptr;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  machine::end_no_wait(fd);
   TextFile* file = new TextFile;
   file->fd = fd;
   return file;

@@ -4,13 +4,13 @@
 #include "control/shown.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "files/host_file.h"
 
 namespace pc::machine {
 namespace {
@@ -22,19 +22,18 @@ constexpr std::size_t kWholeBufferBytes = 64 * 1024;
 constexpr std::size_t kStreamedBufferBytes = 4096;
 
 std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  const std::filesystem::path parent = fs_path(path).parent_path();
+  return parent.empty() ? "." : name_of(parent);
 }
 
 // A name that does not exist yet, as the folder's real path and the last component, so
 // that "a.png" and "./x/../a.png" compare equal.
 std::string new_name_key(const std::string& target) {
-  const std::size_t slash = target.find_last_of('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  char real[PATH_MAX];
-  if (::realpath(folder_of(target).c_str(), real) == nullptr) return target;
-  return std::string(real) + "/" + base;
+  const std::filesystem::path name = fs_path(target);
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(fs_path(folder_of(target)), error);
+  if (error) return target;
+  return name_of(real / name.filename());
 }
 
 }  // namespace
@@ -42,14 +41,13 @@ std::string new_name_key(const std::string& target) {
 std::string follow_links(const std::string& path) {
   std::string p = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink(p.c_str(), buf, sizeof buf - 1);
-    if (n <= 0) return p;
-    const std::string link(buf, static_cast<std::size_t>(n));
-    const std::size_t slash = p.find_last_of('/');
-    p = link[0] == '/' || slash == std::string::npos ? link : p.substr(0, slash + 1) + link;
+    std::error_code error;
+    const std::filesystem::path here = fs_path(p);
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(here, error))) return p;
+    const std::filesystem::path link = std::filesystem::read_symlink(here, error);
+    if (error || link.empty()) return p;
+    // A relative link is relative to the link's own folder.
+    p = link.has_root_path() || !here.has_parent_path() ? name_of(link) : name_of(here.parent_path() / link);
   }
   return p;
 }
@@ -61,13 +59,13 @@ std::string output_problem(const std::string& path) {
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return "it is a folder";
     // The file's own permission decides, whatever its folder allows (a device in /dev).
-    if (::access(target.c_str(), W_OK) != 0) return std::strerror(errno);
+    if (const int why = write_access(target, false)) return std::strerror(why);
     return "";
   }
   if (errno != ENOENT && errno != ENOTDIR) return std::strerror(errno);
   const std::string folder = folder_of(target);
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "no folder " + shown(folder);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  if (const int why = write_access(folder, true)) return std::strerror(why);
   return "";
 }
 
@@ -86,11 +84,16 @@ bool same_output(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   const std::string ta = follow_links(a);
   const std::string tb = follow_links(b);
-  struct stat sa {}, sb {};
-  const bool a_exists = ::stat(ta.c_str(), &sa) == 0;
-  const bool b_exists = ::stat(tb.c_str(), &sb) == 0;
-  if (a_exists != b_exists) return false;
-  if (a_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && !S_ISCHR(sa.st_mode);
+  std::error_code error_a, error_b;
+  const std::filesystem::file_status sa = std::filesystem::status(fs_path(ta), error_a);
+  const std::filesystem::file_status sb = std::filesystem::status(fs_path(tb), error_b);
+  const bool a_exists = std::filesystem::exists(sa);
+  if (a_exists != std::filesystem::exists(sb)) return false;
+  // The system's own answer (device and inode, volume and file index): a file has as many
+  // names as links and, on Windows, spellings of its path.
+  std::error_code error;
+  if (a_exists)
+    return !std::filesystem::is_character_file(sa) && std::filesystem::equivalent(fs_path(ta), fs_path(tb), error);
   return new_name_key(ta) == new_name_key(tb);
 }
 
@@ -99,34 +102,33 @@ bool OutputFile::open(const std::string& path, Way way, std::string& error) {
   target_ = follow_links(path);
   struct stat st {};
   const bool exists = ::stat(target_.c_str(), &st) == 0;
-  constexpr int kFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
   if (exists && !S_ISREG(st.st_mode)) {
     // A FIFO or a device: renaming over it would replace the node, so write into it.
     // A FIFO's open waits for its reader, but not once the run is asked to stop: then
     // it is written only if a reader is there already.
     const bool stopping = stop_requested() != 0;
-    fd_ = ::open(target_.c_str(), kFlags | (stopping ? O_NONBLOCK : 0));
-    if (fd_ >= 0 && stopping) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    fd_ = open_file(target_, stopping ? OpenFor::writing_in_place_no_wait : OpenFor::writing_in_place);
+    if (fd_ >= 0 && stopping) end_no_wait(fd_);
     if (fd_ < 0 && (errno == EINTR || errno == ENXIO) && stop_requested() != 0) {
       error = "the run was stopped before a reader opened it";
       return false;
     }
   } else if (way == Way::streamed) {
-    fd_ = ::open(target_.c_str(), kFlags | O_CREAT | O_TRUNC, 0666);
+    fd_ = open_file(target_, OpenFor::creating);
   } else {
     temp_ = target_ + ".tmp" + std::to_string(static_cast<long>(::getpid()));
-    fd_ = ::open(temp_.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+    fd_ = open_file(temp_, OpenFor::creating_new);
     if (fd_ < 0 && errno == EEXIST) {
       // Left by an earlier run that was killed: it is ours to replace.
       ::unlink(temp_.c_str());
-      fd_ = ::open(temp_.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+      fd_ = open_file(temp_, OpenFor::creating_new);
     }
     if (fd_ >= 0 && exists) {
-      ::fchmod(fd_, st.st_mode & 07777);  // the file keeps its permissions
+      keep_permissions(fd_, st.st_mode);  // the file keeps its permissions
     } else if (fd_ < 0 && exists && (errno == EACCES || errno == EPERM)) {
       // A writable file in a folder we may not write: write it in place.
       temp_.clear();
-      fd_ = ::open(target_.c_str(), kFlags | O_TRUNC);
+      fd_ = open_file(target_, OpenFor::rewriting);
     }
   }
   if (fd_ < 0) {
@@ -181,9 +183,17 @@ bool OutputFile::commit(std::string& error) {
   flush();
   if (::close(fd_) != 0 && errno_ == 0 && errno != EINTR) errno_ = errno;
   fd_ = -1;
-  if (errno_ == 0 && !temp_.empty() && std::rename(temp_.c_str(), target_.c_str()) != 0) errno_ = errno;
   if (errno_ != 0) {
     error = std::strerror(errno_);
+    abandon();
+    return false;
+  }
+  // A rename that replaces the file the name had, on Windows too (where the C library's
+  // rename refuses to).
+  std::error_code renamed;
+  if (!temp_.empty()) std::filesystem::rename(fs_path(temp_), fs_path(target_), renamed);
+  if (renamed) {
+    error = renamed.message();
     abandon();
     return false;
   }

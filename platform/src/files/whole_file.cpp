@@ -4,9 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "files/host_file.h"
 
 namespace pc::machine {
 namespace {
@@ -36,7 +37,7 @@ bool read_whole_file(const std::string& path, const WholeFileRules& rules, std::
     return false;
   }
   // A regular file never blocks its open; a FIFO waits here for its writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  const int fd = open_file(path, OpenFor::reading);
   if (fd < 0) {
     why = std::strerror(errno);
     return false;

@@ -2,14 +2,14 @@
 // fonts, their search path and their size ladder.
 #include "graphics/stroked_fonts.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 
 #include "control/shown.h"
+#include "files/data_dir.h"
 #include "graphics/stroked_tables.h"
 #include "graphics/text.h"
 
@@ -46,8 +46,8 @@ constexpr double kSizeLadder[10] = {1.0, 1.33, 1.67, 2.0, 2.5, 3.0, 3.5, 4.0, 5.
 StrokedFonts& loaded() { return loaded_stroked_fonts(); }
 
 bool exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
 }
 
 std::vector<std::string> search_dirs() {
@@ -61,9 +61,7 @@ std::vector<std::string> search_dirs() {
 std::vector<std::string> default_font_search_dirs() {
   std::vector<std::string> dirs;
   if (const char* env = std::getenv("VANTU_FONT_DIR"); env && *env) dirs.emplace_back(env);
-#ifdef VANTU_SYSTEM_FONT_DIR
-  dirs.emplace_back(VANTU_SYSTEM_FONT_DIR);
-#endif
+  if (std::string system = built_font_dir(); !system.empty()) dirs.push_back(std::move(system));
   return dirs;
 }
 

@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "clock/costs.h"
 #include "clock/vclock.h"
 #include "control/run_control.h"
 #include "control/shown.h"
+#include "files/host_file.h"
 #include "files/output_path.h"
 #include "machine/backend.h"
 #include "machine/machine.h"
@@ -42,9 +42,8 @@ int usage_error(const std::string& message) {
 // True when path reaches the key script itself (a trace written over it would destroy it).
 bool is_the_input(const std::string& path, const machine::Options& o) {
   if (o.input.empty()) return false;
-  struct stat in {}, out {};
-  return ::stat(o.input.c_str(), &in) == 0 && ::stat(path.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
-         in.st_ino == out.st_ino;
+  std::error_code error;
+  return std::filesystem::equivalent(machine::fs_path(o.input), machine::fs_path(path), error);
 }
 
 bool not_the_input(const std::string& path, const char* what, const machine::Options& o, std::string& error) {

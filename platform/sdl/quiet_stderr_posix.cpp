@@ -1,4 +1,4 @@
-// stderr pointed at /dev/null for a moment, and back.
+// stderr pointed at /dev/null for a moment, and back (quiet_stderr_windows.cpp: at NUL).
 #include "quiet_stderr.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// The user's folders: home, the XDG config and state homes, the pictures folder of
+// The user's folders on Linux: home, the XDG config and state homes, the pictures folder of
 // user-dirs.dirs, and making a folder with its parents.
 #include "files/user_folders.h"
 

@@ -1,4 +1,4 @@
-// Whether a file descriptor is a terminal, as the C library tells.
+// Whether a file descriptor is a terminal, as the C library tells (Linux, the page's node build).
 #include "console/terminal_check.h"
 
 #include <unistd.h>

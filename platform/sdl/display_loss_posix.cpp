@@ -39,7 +39,8 @@ void watch_display_loss(SDL_Window* window) {
     set_exit_handler(static_cast<void*>(info.info.x11.display), &note_lost, nullptr);
     using IoErrorHandler = int (*)(void*);
     using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
-    if (auto set_io = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set_io(&note_lost_and_return);
+    if (auto set_io = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler")))
+      set_io(&note_lost_and_return);
   }
   dlclose(xlib);  // only drops the reference NOLOAD took; SDL keeps Xlib loaded
 }
