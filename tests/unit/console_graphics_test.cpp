@@ -157,6 +157,25 @@ TEST_F(ConsoleGraphics, EightyNewlinesScrollEveryPictureAway) {
   EXPECT_EQ(lit, 0);
 }
 
+// Lines printed through more than a screen's worth of scrolls, the picture looked at
+// (a drawing call) after some of them and not after others: every row of cells shows
+// the line it should, the text written while the scroll waited included.
+TEST_F(ConsoleGraphics, TextPrintedWhileScrollsWaitLandsOnTheRightRows) {
+  const int lines = 75;
+  for (int n = 0; n < lines; ++n) {
+    pc::printf("line %02d\n", n);
+    if (n % 17 == 5) screen();  // a look at the picture moves it now
+  }
+  // The cursor is on the bottom row, blank; above it the last 29 lines in order.
+  for (int r = 0; r < kConsoleRows - 1; ++r) {
+    const std::string text = "line " + std::to_string(lines - (kConsoleRows - 1) + r);
+    for (std::size_t c = 0; c < text.size(); ++c)
+      ASSERT_EQ(picture(static_cast<int>(c) * 8, r * 16, 8, 16, 7), expected_cell(static_cast<std::uint8_t>(text[c])))
+          << "row " << r << " column " << c;
+  }
+  for (int x = 0; x < kScreenWidth; ++x) ASSERT_EQ(screen().at(x, kScreenHeight - 8), 0);
+}
+
 TEST_F(ConsoleGraphics, LongTextIsDrawnWholeWithoutOverrun) {
   // Far longer than any buffer of a fixed size: every cell of 30 rows, then more.
   const std::string text(80 * 30 + 40, 'x');

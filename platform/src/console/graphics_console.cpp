@@ -16,18 +16,19 @@ namespace {
 
 // The cell is written whole: set glyph pixels in the text colour, the rest in
 // colour 0, as the PC's character output in this mode does.
+// The cell goes into the picture as it stands: a scroll still to be applied stays so.
 void draw_cell(std::uint8_t byte) {
-  Screen& s = screen();
   const std::uint8_t* rows = glyph8x16(byte);
   const int x0 = console_cursor().column * kConsoleCellWidth;
   const int y0 = console_cursor().row * kConsoleCellHeight;
   for (int dy = 0; dy < kConsoleCellHeight; ++dy) {
     const unsigned bits = rows[dy];
+    std::uint8_t* row = picture_row(y0 + dy) + x0;
     for (int dx = 0; dx < kConsoleCellWidth; ++dx) {
-      s.set(x0 + dx, y0 + dy, (bits & (0x80u >> dx)) ? kConsoleForeground : kConsoleBackground);
+      row[dx] = static_cast<std::uint8_t>(((bits & (0x80u >> dx)) ? kConsoleForeground : kConsoleBackground) & 15);
     }
   }
-  s.changed_rows(y0, y0 + kConsoleCellHeight - 1);
+  stored_screen().changed_rows(y0, y0 + kConsoleCellHeight - 1);
 }
 
 // The picture moves up one row of cells. The move itself is left to the next look at

@@ -11,13 +11,18 @@
 namespace pc::machine {
 
 // Writes n >= 0 bytes of c from at. Most runs of the game's shapes are a few pixels
-// long: those are two overlapping stores, no call to memset and its set-up.
+// long: those are two overlapping stores, no call to memset and its set-up; longer ones
+// are 16-byte stores, the last one overlapping (a string store's start-up costs more
+// than the rows of a fill take).
 inline void fill_bytes(std::uint8_t* at, int n, std::uint8_t c) {
+  const std::uint64_t v = 0x0101010101010101ull * c;
   if (n > 16) {
-    std::memset(at, c, static_cast<std::size_t>(n));
+    std::uint64_t pattern[2] = {v, v};
+    int k = 0;
+    for (; k + 16 <= n; k += 16) std::memcpy(at + k, pattern, 16);
+    if (k < n) std::memcpy(at + n - 16, pattern, 16);
     return;
   }
-  const std::uint64_t v = 0x0101010101010101ull * c;
   if (n >= 8) {
     std::memcpy(at, &v, 8);
     std::memcpy(at + n - 8, &v, 8);

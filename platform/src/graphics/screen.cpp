@@ -11,7 +11,8 @@ void apply_scroll(Screen& s) {
   const std::size_t rows = static_cast<std::size_t>(std::min(s.pending_scroll_rows, kScreenHeight));
   const std::size_t moved = (static_cast<std::size_t>(kScreenHeight) - rows) * kScreenWidth;
   std::memmove(s.pixels.data(), s.pixels.data() + rows * kScreenWidth, moved);
-  std::fill(s.pixels.begin() + static_cast<std::ptrdiff_t>(moved), s.pixels.end(), s.scroll_fill);
+  std::memcpy(s.pixels.data() + moved, s.scroll_tail.data(), rows * kScreenWidth);
+  s.scroll_tail.clear();
   s.pending_scroll_rows = 0;
 }
 
@@ -27,10 +28,21 @@ bool graphics_mode_on() { return stored_screen().graphics_mode; }
 
 void scroll_screen_up(int rows, std::uint8_t fill) {
   Screen& s = stored_screen();
-  if (s.pending_scroll_rows > 0 && s.scroll_fill != fill) apply_scroll(s);
-  s.pending_scroll_rows = std::min(s.pending_scroll_rows + rows, kScreenHeight);
+  // A run of scrolls is moved at once, up to a whole screen of rows at a time.
+  if (s.pending_scroll_rows > 0 && (s.scroll_fill != fill || s.pending_scroll_rows + rows > kScreenHeight))
+    apply_scroll(s);
+  const int after = std::min(s.pending_scroll_rows + rows, kScreenHeight);
+  s.scroll_tail.resize(static_cast<std::size_t>(after) * kScreenWidth, fill);
+  s.pending_scroll_rows = after;
   s.scroll_fill = fill;
   s.changed();
+}
+
+std::uint8_t* picture_row(int y) {
+  Screen& s = stored_screen();
+  const int k = s.pending_scroll_rows;
+  if (y >= kScreenHeight - k) return &s.scroll_tail[static_cast<std::size_t>(y - (kScreenHeight - k)) * kScreenWidth];
+  return &s.pixels[static_cast<std::size_t>(y + k) * kScreenWidth];
 }
 
 std::uint32_t palette_rgb(int colour) {

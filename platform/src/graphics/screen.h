@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc::machine {
 
@@ -25,9 +26,12 @@ struct Screen {
   int bkcolor = 0;             // palette colour that index 0 shows (setbkcolor)
   bool graphics_mode = false;  // between initgraph and closegraph
   std::uint64_t version = 0;   // bumped on every visible change, for presenters
-  // Pixel rows the picture has been scrolled up by and not yet moved (scroll_screen_up).
+  // Pixel rows the picture has been scrolled up by and not yet moved (scroll_screen_up),
+  // and the rows that came in at the bottom meanwhile (pending_scroll_rows of them, the
+  // console's text included), which the move puts under the others.
   int pending_scroll_rows = 0;
   std::uint8_t scroll_fill = 0;
+  std::vector<std::uint8_t> scroll_tail;
   // The rows written since the presenter last took them, one bit a row (bit y % 64 of
   // word y / 64): the window and the page convert and send only those. A drawing call
   // marks the rows from its top to its bottom pixel; two changes far apart (the status
@@ -91,6 +95,10 @@ Screen& stored_screen();
 // Scrolls the picture up by rows pixel rows, the rows coming in at the bottom in fill;
 // the pixels move at the next screen(), once for a run of scrolls.
 void scroll_screen_up(int rows, std::uint8_t fill);
+
+// Row y of the picture as it stands, a pending scroll not applied: where the console
+// writes its cells between two scrolls without moving the whole picture for each line.
+std::uint8_t* picture_row(int y);
 
 // Whether the graphics mode is on, without touching the pixels (each console write asks).
 bool graphics_mode_on();

@@ -28,7 +28,14 @@ constexpr int kCapHeight = kBaseline - kCapTop;
 
 double justify_fraction(int just) { return just == 1 ? 0.5 : (just == 2 ? 1.0 : 0.0); }
 
-int round_px(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+// floor(v + 0.5) as an int, without a call into the maths library: the truncation,
+// one less where it went up (v + 0.5 below zero). The same value as std::floor's for
+// every v whose result fits an int, as the cast after std::floor needs too.
+int round_px(double v) {
+  const double h = v + 0.5;
+  const int t = static_cast<int>(h);
+  return static_cast<double>(t) > h ? t - 1 : t;
+}
 
 int stroked_units(const HersheyFont& font, const char* text) {
   int units = 0;
