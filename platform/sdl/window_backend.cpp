@@ -19,6 +19,7 @@
 #include "graphics/picture.h"
 #include "graphics/screen.h"
 #include "graphics/snapshot.h"
+#include "kept_place.h"
 #include "key_arrival.h"
 #include "key_translate.h"
 #include "keyboard/chosen_keys.h"
@@ -62,14 +63,23 @@ class WindowBackend final : public Backend {
     VideoSettings settings;
     settings.scale = options_.scale;
     settings.scaling = options_.scaling;
-    // Where the player left the window last time; --fullscreen and --scale still decide.
+    // Where the player left the window last time. --fullscreen and --scale on the
+    // command line win over it for this run; full screen from the settings or kept
+    // opens full screen.
     settings.place = read_window_place(window_place_file());
-    settings.fullscreen = options_.fullscreen || (settings.place && settings.place->fullscreen);
+    if (options_.fullscreen_asked)
+      settings.fullscreen = options_.fullscreen;
+    else if (options_.scale_asked)
+      settings.fullscreen = false;
+    else
+      settings.fullscreen = options_.fullscreen || (settings.place && settings.place->fullscreen);
     if (video_.is_open()) return true;  // the window already shows the text screen
     if (!video_.open(settings, reason)) {
       no_window_ = true;  // text mode then stays on the terminal
       return false;
     }
+    kept_ = settings.place;
+    opened_ = video_.place();
     // The sound device opens with the window: with no display the start-up error
     // is the only message.
     if (!options_.mute && !audio_.is_open()) {
@@ -399,14 +409,23 @@ class WindowBackend final : public Backend {
     muted_for_focus_ = false;
   }
 
-  // The window's place for the next run, in the state folder.
+  // The window's place for the next run, in the state folder: what the player did to
+  // the window over what was kept, never what this run's options asked for.
   void remember_place() {
     if (!video_.is_open() || display_lost()) return;
     const auto place = video_.place();
     const std::string file = window_place_file();
+    if (!place || !opened_ || file.empty()) return;
+    int plain_w = 0, plain_h = 0;
+    WindowVideo::plain_size(plain_w, plain_h);
+    const WindowPlace next = kept_after_run(kept_, *opened_, *place, plain_w, plain_h);
+    if (kept_ && next == *kept_) return;
     std::string error;
-    if (place && !file.empty() && !write_window_place(file, *place, error))
+    if (!write_window_place(file, next, error)) {
       std::fprintf(stderr, "vantu6: the window's place is not kept: %s\n", error.c_str());
+      return;
+    }
+    kept_ = next;
   }
 
   void offer_key(std::uint8_t ascii, std::uint8_t scan) {
@@ -493,6 +512,8 @@ class WindowBackend final : public Backend {
   std::uint64_t next_refresh_ns_ = 0;
   std::vector<Screen::RowRun> written_;  // the rows the painter wrote since the last present
   std::uint64_t shown_version_ = 0;  // the screen's version last presented
+  std::optional<WindowPlace> kept_;  // the window's state as kept (read at the start, then written)
+  std::optional<WindowPlace> opened_;  // the window as this run opened it
   bool muted_for_focus_ = false;
   bool waiting_ = false;
   bool shut_ = false;

@@ -81,11 +81,7 @@ bool WindowVideo::make_window(const VideoSettings& settings, std::string& reason
     w = std::max(settings.place->w, kMinWidthPx);
     h = std::max(settings.place->h, kMinHeightPx);
   } else {
-    SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    const int k = fitting_scale(usable.w, usable.h);
-    w = kScreenWidth * k;
-    h = kScreenHeight * k;
+    plain_size(w, h);
   }
   if (settings.place && on_a_display(settings.place->x, settings.place->y)) {
     x = settings.place->x;
@@ -111,6 +107,14 @@ bool WindowVideo::make_window(const VideoSettings& settings, std::string& reason
   set_icon(window_);
   if (!settings.fullscreen) frame_position(windowed_x_, windowed_y_);
   return true;
+}
+
+void WindowVideo::plain_size(int& w, int& h) {
+  SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  const int k = fitting_scale(usable.w, usable.h);
+  w = kScreenWidth * k;
+  h = kScreenHeight * k;
 }
 
 bool WindowVideo::use_renderer(std::string& reason) {

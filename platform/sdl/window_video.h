@@ -60,6 +60,9 @@ class WindowVideo {
   SDL_Window* window() const { return window_; }
   // Where the window is now (its size before full screen when it is full screen).
   std::optional<WindowPlace> place() const;
+  // The size a plain start opens the window with: the picture enlarged by the largest
+  // whole factor that fits the desktop.
+  static void plain_size(int& w, int& h);
   // The display connection is gone, or another client destroyed the window: forget the
   // window without a word to the display (every request would go to a dead connection,
   // or wait for news of a window that no longer exists).

@@ -3,7 +3,8 @@
 # answers the request, so the window covers the display itself. On a 1366 x 768 screen
 # in integer scaling the menu is at 1 : 1 in the middle, pixel for pixel as drawn
 # headless (not cut at the window's old 640 x 480); Alt+Enter gives back the 640 x 480
-# window with the whole menu, and again the whole screen; full screen is kept.
+# window with the whole menu, and again the whole screen; Alt+Enter's full screen is kept,
+# --fullscreen's is not.
 set -u
 BIN=$1
 SRC=$2
@@ -37,5 +38,16 @@ wait_until middle_is_menu 10 || fail "the menu is not in the middle of the full 
 kill -TERM "$GAME_PID"
 wait_game_end 5
 [ "$GAME_STATUS" = 143 ] || fail "SIGTERM ended the game with '$GAME_STATUS': $(cat game.err)"
+# The full screen that --fullscreen gave is the run's own; Alt+Enter's is kept.
+if grep -q 'fullscreen = true' "$XDG_STATE_HOME/vantu6/window" 2>>"$QUIET"; then
+  fail "a one-off --fullscreen was kept: $(cat "$XDG_STATE_HOME/vantu6/window")"
+fi
+start_game --skip-opening --mute --scaling integer
+win=$(find_window 15) || fail "no window at the second start: $(cat game.err)"
+wait_for_size "$win" 640x480 10 || fail "the second start did not open a 640 x 480 window"
+type_keys "$win" alt+Return
+wait_for_size "$win" 1366x768 10 || fail "Alt+Enter did not cover the screen"
+kill -TERM "$GAME_PID"
+wait_game_end 5
 grep -q 'fullscreen = true' "$XDG_STATE_HOME/vantu6/window" || fail "full screen was not kept: $(cat "$XDG_STATE_HOME/vantu6/window")"
-echo "PASS: with no window manager full screen covers the 1366 x 768 screen with the whole menu; Alt+Enter goes back to 640 x 480 and to full screen again"
+echo "PASS: with no window manager full screen covers the 1366 x 768 screen with the whole menu; Alt+Enter goes back to 640 x 480 and to full screen again, and is kept"

@@ -5,7 +5,8 @@
 # the page's test holds its screen against the same pictures), black beside it; integer
 # keeps the whole factor 1, pixel for pixel, centred in black. A window of the page's
 # area on that screen (928 x 696) shows the menu as the page does. The window has the
-# game's icon and a minimum size of 640 x 480; its size and place come back at the next start.
+# game's icon and a minimum size of 640 x 480; its size and place come back at the next start,
+# and a full screen that --fullscreen gave does not.
 set -u
 BIN=$1
 SRC=$2
@@ -63,8 +64,11 @@ for mode in sharp nearest integer; do
   wait_game_end 5
 done
 
-# Full screen is kept for the next run too; the window after it starts from nothing.
-grep -q 'fullscreen = true' "$XDG_STATE_HOME/vantu6/window" || fail "full screen was not kept: $(cat "$XDG_STATE_HOME/vantu6/window")"
+# A full screen that --fullscreen gave is not kept for the next run (Alt+Enter's is:
+# window_kept_state_test.sh); the window after it starts from nothing.
+if grep -q 'fullscreen = true' "$XDG_STATE_HOME/vantu6/window" 2>>"$QUIET"; then
+  fail "a one-off --fullscreen was kept: $(cat "$XDG_STATE_HOME/vantu6/window")"
+fi
 rm -f "$XDG_STATE_HOME/vantu6/window"
 
 # A window: the icon, the minimum size, and its place kept for the next run, in the

@@ -42,9 +42,10 @@ struct Options {
   std::vector<ChosenKey> chosen_keys = default_chosen_keys();  // key-left, key-right, key-fire, key-stop-rocket
   std::string settings_file;         // the settings file read, or empty
   std::vector<std::string> from_settings;  // the options the settings file set
-  // The command line itself asked for the window's size (--scale, --fullscreen): that
-  // wins over the window's kept state for the run.
-  bool size_asked = false;
+  // The command line itself (not the settings file) gave --scale or --fullscreen: the
+  // window's size so asked for wins over its kept state for the run.
+  bool scale_asked = false;
+  bool fullscreen_asked = false;
   bool skip_opening = false;  // test and demo aid: start at the main menu
 };
 

@@ -143,8 +143,11 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
   o.settings_file = settings->file_read();
   o.from_settings.assign(settings->applied().begin(), settings->applied().end());
   // The window's size asked for on the command line itself, not by the settings file.
-  for (const char* size : {"scale", "fullscreen"})
-    if (app.count(std::string("--") + size) > 0 && settings->applied().count(size) == 0) o.size_asked = true;
+  auto asked = [&](const char* name) {
+    return app.count(std::string("--") + name) > 0 && settings->applied().count(name) == 0;
+  };
+  o.scale_asked = asked("scale") && o.scale > 0;
+  o.fullscreen_asked = asked("fullscreen");
   if (!select_costs(o.machine)) return bad("unknown --machine '" + o.machine + "' (one of: " + cost_profile_names() + ")");
   if (!o.headless) {
     // These outputs come from the virtual run; a window run would silently not make them.
