@@ -3,6 +3,8 @@
 #include "graphics/text.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -28,14 +30,15 @@ constexpr int kCapHeight = kBaseline - kCapTop;
 
 double justify_fraction(int just) { return just == 1 ? 0.5 : (just == 2 ? 1.0 : 0.0); }
 
-// floor(v + 0.5) as an int, without a call into the maths library: the truncation,
-// one less where it went up (v + 0.5 below zero). The same value as std::floor's for
-// every v whose result fits an int, as the cast after std::floor needs too.
-int round_px(double v) {
-  const double h = v + 0.5;
-  const int t = static_cast<int>(h);
-  return static_cast<double>(t) > h ? t - 1 : t;
+// floor(v) as an int, without a call into the maths library: the truncation, one less
+// where it went up (v below zero). The same value as std::floor's for every v whose
+// result fits an int, as the cast after std::floor needs too.
+int floor_px(double v) {
+  const int t = static_cast<int>(v);
+  return static_cast<double>(t) > v ? t - 1 : t;
 }
+
+int round_px(double v) { return floor_px(v + 0.5); }
 
 int stroked_units(const HersheyFont& font, const char* text) {
   int units = 0;
@@ -72,10 +75,11 @@ void draw_bitmap_text(Painter& p, int x, int y, const char* text, const DrawStat
   }
 }
 
-// Every point of every pen-down stroke of the text, in pixels, stroke by stroke:
-// point(px, py, k, n) for point k of a stroke of n points.
-template <typename Point>
-void for_each_stroke_point(int x, int y, const char* text, const DrawState& d, const HersheyFont& font, Point point) {
+// Every point of every pen-down stroke of the text, stroke by stroke, before rounding
+// to pixels: value(vx, vy, k, n) for point k of a stroke of n points, each the value
+// whose floor is the pixel (half a pixel added).
+template <typename Value>
+void for_each_stroke_value(int x, int y, const char* text, const DrawState& d, const HersheyFont& font, Value value) {
   const double s = stroked_scale(d.font, d.charsize);
   const int units = stroked_units(font, text);
   // Pen position in font units from the left end of the text, then to pixels: the
@@ -89,10 +93,18 @@ void for_each_stroke_point(int x, int y, const char* text, const DrawState& d, c
     if (!g) continue;  // a character the font lacks draws nothing and takes no room
     for (const auto& stroke : g->strokes)
       for (std::size_t k = 0; k < stroke.size(); ++k)
-        point(round_px(origin_x + (pen + stroke[k].x - g->left) * s), round_px(baseline_y + (stroke[k].y - kBaseline) * s),
-              k, stroke.size());
+        value(origin_x + (pen + stroke[k].x - g->left) * s + 0.5, baseline_y + (stroke[k].y - kBaseline) * s + 0.5, k,
+              stroke.size());
     pen += g->right - g->left;
   }
+}
+
+// The same points in pixels: point(px, py, k, n).
+template <typename Point>
+void for_each_stroke_point(int x, int y, const char* text, const DrawState& d, const HersheyFont& font, Point point) {
+  for_each_stroke_value(x, y, text, d, font, [&](double vx, double vy, std::size_t k, std::size_t n) {
+    point(floor_px(vx), floor_px(vy), k, n);
+  });
 }
 
 void draw_strokes(Painter& p, int x, int y, const char* text, const DrawState& d, const HersheyFont& font) {
@@ -127,9 +139,14 @@ struct StrokedPicture {
   };
   std::vector<Run> runs;
   // The strokes' points where it was drawn (x, y pairs), and whether all of them lay on
-  // the screen.
+  // the screen, with their bounds.
   std::vector<int> points;
   bool on_screen = false;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  // How close any point came to the edge of its pixel before rounding (the least
+  // distance of a value from a whole number): far from it, a text moved by whole pixels
+  // has every point moved by them, as the rounding of each is far from changing.
+  double margin = 0;
 
   bool same(const DrawState& d, const char* t) const {
     return font == d.font && size == d.charsize && hjust == d.hjust && vjust == d.vjust && text == t;
@@ -161,6 +178,14 @@ bool on_screen(int x, int y) { return x >= 0 && y >= 0 && x < kScreenWidth && y 
 bool moved_copy(const StrokedPicture& pic, int x, int y, const char* text, const DrawState& d, const HersheyFont& font) {
   if (!pic.on_screen) return false;
   const int dx = x - pic.x, dy = y - pic.y;
+  // Every value a millionth of a pixel or more from a whole number, on a screen whose
+  // values are exact to a ten-millionth of that: each point moves by (dx, dy) exactly,
+  // and the moved bounds say whether they all stay on the screen.
+  constexpr double kSafeMargin = 1e-6;
+  constexpr int kNear = 1 << 16;  // coordinates whose doubles are exact that far
+  if (pic.margin > kSafeMargin && std::abs(x) < kNear && std::abs(y) < kNear && std::abs(pic.x) < kNear &&
+      std::abs(pic.y) < kNear)
+    return on_screen(pic.left + dx, pic.top + dy) && on_screen(pic.right + dx, pic.bottom + dy);
   std::size_t at = 0;
   bool same = true;
   for_each_stroke_point(x, y, text, d, font, [&](int px, int py, std::size_t, std::size_t) {
@@ -182,10 +207,19 @@ void picture_strokes(Painter& p, int x, int y, const char* text, const DrawState
   written.clear();
   pic.points.clear();
   pic.on_screen = true;
-  for_each_stroke_point(x, y, text, d, font, [&](int px, int py, std::size_t, std::size_t) {
+  pic.margin = 0.5;
+  pic.left = pic.top = INT_MAX;
+  pic.right = pic.bottom = INT_MIN;
+  for_each_stroke_value(x, y, text, d, font, [&](double vx, double vy, std::size_t, std::size_t) {
+    const int px = floor_px(vx), py = floor_px(vy);
     pic.points.push_back(px);
     pic.points.push_back(py);
     pic.on_screen = pic.on_screen && on_screen(px, py);
+    pic.margin = std::min({pic.margin, vx - px, px + 1 - vx, vy - py, py + 1 - vy});
+    pic.left = std::min(pic.left, px);
+    pic.right = std::max(pic.right, px);
+    pic.top = std::min(pic.top, py);
+    pic.bottom = std::max(pic.bottom, py);
   });
   const std::int64_t pixels_before = p.pixels(), calls_before = p.calls();
   p.record_pixels(&written);
@@ -237,9 +271,19 @@ void draw_stroked_text(Painter& p, int x, int y, const char* text, const DrawSta
   const std::uint64_t key = picture_key(d, text);
   auto it = all.find(key);
   const bool kept = it != all.end() && it->second.same(d, text);
+  // The kept runs written (each on the screen), their rows noted once: they are in
+  // row order.
+  auto put_runs = [&](const StrokedPicture& pic) {
+    if (pic.runs.empty()) return;
+    std::uint8_t* const rows = p.rows();
+    const auto c = static_cast<std::uint8_t>(d.color & 15);
+    for (const StrokedPicture::Run& r : pic.runs)
+      fill_bytes(rows + static_cast<std::ptrdiff_t>(r.y) * kScreenWidth + r.x0, r.x1 - r.x0 + 1, c);
+    p.note_rows(pic.runs.front().y, pic.runs.back().y);
+  };
   if (kept && x == it->second.x && y == it->second.y) {
     const StrokedPicture& pic = it->second;
-    for (const StrokedPicture::Run& r : pic.runs) p.put_run(r.x0, r.x1, r.y, d.color);
+    put_runs(pic);
     p.add_pixels(pic.pixels);
     p.add_calls(pic.strokes);
     return;
@@ -251,12 +295,16 @@ void draw_stroked_text(Painter& p, int x, int y, const char* text, const DrawSta
       r.y = static_cast<std::int16_t>(r.y + dy);
       r.x0 = static_cast<std::int16_t>(r.x0 + dx);
       r.x1 = static_cast<std::int16_t>(r.x1 + dx);
-      p.put_run(r.x0, r.x1, r.y, d.color);
     }
+    put_runs(pic);
     for (std::size_t k = 0; k < pic.points.size(); k += 2) {
       pic.points[k] += dx;
       pic.points[k + 1] += dy;
     }
+    pic.left += dx;
+    pic.right += dx;
+    pic.top += dy;
+    pic.bottom += dy;
     pic.x = x;
     pic.y = y;
     p.add_pixels(pic.pixels);
@@ -265,7 +313,14 @@ void draw_stroked_text(Painter& p, int x, int y, const char* text, const DrawSta
   }
   if (!kept && all.size() >= kMaxPictures) all.clear();
   StrokedPicture& pic = all[key];
-  pic = StrokedPicture{d.font, d.charsize, d.hjust, d.vjust, x, y, text, 0, 0, {}, {}, false};
+  pic = StrokedPicture{};
+  pic.font = d.font;
+  pic.size = d.charsize;
+  pic.hjust = d.hjust;
+  pic.vjust = d.vjust;
+  pic.x = x;
+  pic.y = y;
+  pic.text = text;
   picture_strokes(p, x, y, text, d, font, pic);
 }
 
