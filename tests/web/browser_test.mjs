@@ -221,11 +221,18 @@ await check('the text-mode ending appears on the canvas', async () => {
   const why = await waitForPicture(player, expected, 30_000, cursorOnly);
   const problems = why ? [`the text screen never showed as natively: ${why}`] : [];
   // On the screen, the text screen scaled as the window scales it: only the cursor's
-  // cell, scaled, may differ.
-  const { g, shot } = await screenOf(player);
-  const box = differingBox(shot, scaled(join(menuRun, 'text.png'), 'sharp', g.cw, g.ch));
-  if (box && (box.w > Math.ceil((9 * g.cw) / 720) + 2 || box.h > Math.ceil((16 * g.ch) / 400) + 2))
-    problems.push(`the screen differs from the text screen scaled to ${g.cw} x ${g.ch} in ${JSON.stringify(box)}`);
+  // cell, scaled, may differ (once the blinking X shows as in the snapshot again).
+  let box = null;
+  for (const until = Date.now() + 10_000; Date.now() < until; await sleep(100)) {
+    const { g, shot } = await screenOf(player);
+    box = differingBox(shot, scaled(join(menuRun, 'text.png'), 'sharp', g.cw, g.ch));
+    if (!box || (box.w <= Math.ceil((9 * g.cw) / 720) + 2 && box.h <= Math.ceil((16 * g.ch) / 400) + 2)) {
+      box = null;
+      break;
+    }
+    box.size = `${g.cw} x ${g.ch}`;
+  }
+  if (box) problems.push(`the screen differs from the text screen scaled to ${box.size} in ${JSON.stringify(box)}`);
   // The closing's credits sound on the way: the synthesiser's samples reached the AudioWorklet.
   const sound = await player.evaluate(() => ({ rate: window.Module.page.audioRate(), queued: window.vantu6.samplesQueued,
                                                loudest: window.vantu6.loudest }));
@@ -337,6 +344,40 @@ await check('at 1366 x 768 the page shows the window\'s pixels, in sharp, neares
   }
   await host.evaluate(() => window.vantu6.setScaling('sharp'));
   await host.setViewport({ width: 1024, height: 800 });
+  return problems;
+});
+
+// A laptop's screen at 150 %: a device pixel ratio the page's CSS sizes cannot hit in
+// whole device pixels. The browser's own ratio (not an emulated one, which lays the page
+// out in CSS pixels): the canvas takes the device pixels it is shown at, and they are the
+// menu scaled sharp to that size.
+await check('at a device pixel ratio of 1.5 the canvas is the device pixels it takes, the menu scaled into them', async () => {
+  const wide = await launchChromium(join(work, 'profile-150'), ['--force-device-scale-factor=1.5', '--window-size=1280,800']);
+  const problems = [];
+  try {
+    const page = await wide.newPage();
+    await page.setViewport(null);
+    await page.goto(`${origin}/site/index.html?skip-opening&seed=1&autostart`, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.vantu6.firstFrameMs !== null, { timeout: 20_000 });
+    const expected = (cw, ch) => scaled(menuPng, 'sharp', cw, ch);
+    let why = 'never looked';
+    for (const until = Date.now() + 5000; why !== null && Date.now() < until; await sleep(200)) {
+      const g = await page.evaluate(() => {
+        const s = document.getElementById('screen'), r = s.getBoundingClientRect();
+        return { x: r.left, y: r.top, w: r.width, h: r.height, cw: s.width, ch: s.height, ratio: devicePixelRatio };
+      });
+      if (g.ratio !== 1.5) return [`the device pixel ratio is ${g.ratio}`];
+      if (Math.abs(g.cw - g.w * 1.5) > 1 || Math.abs(g.ch - g.h * 1.5) > 1) {
+        why = `the canvas is ${g.cw} x ${g.ch} shown as ${g.w} x ${g.h} CSS pixels`;
+        continue;
+      }
+      const shot = decodePng(await page.screenshot());
+      why = firstDifference(cropOf(shot, Math.round(g.x * 1.5), Math.round(g.y * 1.5), g.cw, g.ch), expected(g.cw, g.ch));
+    }
+    if (why) problems.push(why);
+  } finally {
+    await wide.close();
+  }
   return problems;
 });
 
@@ -471,6 +512,14 @@ await check('Left, Right and Space play the stage as 4, 6 and F', async () => {
   await page.close();
   return problems;
 });
+
+// The w x h part of a picture at (x, y).
+function cropOf(p, x, y, w, h) {
+  const rgb = new Uint8Array(w * h * 3);
+  for (let j = 0; j < h && y + j < p.height; ++j)
+    rgb.set(p.rgb.subarray(3 * ((y + j) * p.width + x), 3 * ((y + j) * p.width + Math.min(x + w, p.width))), 3 * j * w);
+  return { width: w, height: h, rgb };
+}
 
 // The box around every pixel where two pictures of one size differ, or null.
 function differingBox(a, b) {

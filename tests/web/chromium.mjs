@@ -40,8 +40,8 @@ export async function serveFolder(root) {
 }
 
 // A headless Chromium with a fresh profile in profileDir; the network is closed here,
-// so everything that would reach out on its own is off.
-export async function launchChromium(profileDir) {
+// so everything that would reach out on its own is off. extraArgs go on its command line.
+export async function launchChromium(profileDir, extraArgs = []) {
   const puppeteer = (await import('puppeteer-core')).default;
   // The sandbox needs a user other than root; as root Chromium refuses to start with it.
   const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
@@ -50,6 +50,6 @@ export async function launchChromium(profileDir) {
     headless: true,
     args: [...(asRoot ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${join(profileDir)}`],
+           '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${join(profileDir)}`, ...extraArgs],
   });
 }

@@ -40,6 +40,7 @@
   let scaling = Math.max(0, scalings.indexOf(params.get('scaling') ?? 'sharp'));
   const area = { width: 0, height: 0, scaling };
   let shownAt = '';  // the canvas's CSS size and the device pixel ratio it was set for
+  let laidOut = { width: 0, height: 0 };  // the area in device pixels it was set for
   let devicePixels = null;  // the canvas's size as laid out there, in device pixels, when the browser says it
   function layout() {
     const ratio = window.devicePixelRatio || 1;
@@ -64,6 +65,7 @@
     screenCanvas.style.height = `${areaH / ratio}px`;
     shownAt = place;
     devicePixels = null;
+    laidOut = { width: areaW, height: areaH };
     setCanvasSize(areaW, areaH);
   }
   function setCanvasSize(width, height) {
@@ -89,11 +91,12 @@
     return c;
   }
   // Where the CSS size is no whole number of device pixels, the browser rounds it: the
-  // canvas takes the size it is shown at.
+  // canvas takes the size it is shown at. (Only a rounding: an emulated device pixel
+  // ratio, as in a browser's device mode, gives the box in CSS pixels.)
   if (typeof ResizeObserver === 'function') {
     new ResizeObserver((entries) => {
       const box = entries[0].devicePixelContentBoxSize?.[0];
-      if (!box) return;
+      if (!box || Math.abs(box.inlineSize - laidOut.width) > 2 || Math.abs(box.blockSize - laidOut.height) > 2) return;
       devicePixels = { width: box.inlineSize, height: box.blockSize, place: shownAt };
       setCanvasSize(devicePixels.width, devicePixels.height);
     }).observe(screenCanvas, { box: 'device-pixel-content-box' });
