@@ -1,6 +1,6 @@
 # The desktop icon: tools/icon.cpp draws the UFO, a rocket and the XIA with the stage's
 # own sprites and writes them out as square PNGs at every size the desktop asks for.
-set(VANTU_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(VANTU_ICON_SIZES 16 22 24 32 48 64 128 192 256 512)
 set(VANTU_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
 
 add_executable(vantu6_icon ${PROJECT_SOURCE_DIR}/tools/icon.cpp)

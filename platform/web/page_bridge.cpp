@@ -35,6 +35,17 @@ EM_JS(int, js_take_key, (char* code, int code_size, char* key, int key_size), {
   return (e.alt ? 1 : 0) | (e.ctrl ? 2 : 0) | (e.shift ? 4 : 0) | (e.repeat ? 8 : 0);
 });
 
+EM_JS(int, js_take_pad, (int* out), {
+  const e = Module.page.padEvents.shift();
+  if (e === undefined) return 0;
+  HEAP32.set(e, out >> 2);
+  return 1;
+});
+
+EM_JS(int, js_hold_wanted, (), { return Module.page.holdWanted() ? 1 : 0; });
+
+EM_JS(void, js_phase, (const char* name), { Module.page.phase(UTF8ToString(name)); });
+
 EM_ASYNC_JS(void, js_wait_ms, (double ms, int until_key), { await Module.page.wait(ms, until_key !== 0); });
 
 EM_JS(int, js_audio_rate, (), { return Module.page.audioRate(); });
@@ -80,6 +91,19 @@ bool page_take_key(char* code, int code_size, char* key, int key_size, int& flag
   flags = js_take_key(code, code_size, key, key_size);
   return flags >= 0;
 }
+
+bool page_take_pad(int& device, int& kind, int& index, int& value) {
+  int e[4] = {};
+  if (js_take_pad(e) == 0) return false;
+  device = e[0];
+  kind = e[1];
+  index = e[2];
+  value = e[3];
+  return true;
+}
+
+void page_phase(const char* name) { js_phase(name); }
+bool page_hold_wanted() { return js_hold_wanted() != 0; }
 
 void page_wait_ms(double ms, bool until_key) { js_wait_ms(ms, until_key ? 1 : 0); }
 int page_audio_rate() { return js_audio_rate(); }

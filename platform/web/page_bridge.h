@@ -30,6 +30,18 @@ void page_frame_cost(double ms);
 // 8 the host's key repeat.
 bool page_take_key(char* code, int code_size, char* key, int key_size, int& flags);
 
+// The oldest change of a pad or of the on-screen controls not yet taken: false when
+// none. device 0 is the on-screen controls, 1 the pads; kind 0 a button (index in the
+// standard mapping, value 1 down, 0 up), kind 1 the left stick (index 0 across, 1 down
+// it, value -32768 .. 32767).
+bool page_take_pad(int& device, int& kind, int& index, int& value);
+
+// The tab is hidden and the player wants the game held meanwhile (the page's setting).
+bool page_hold_wanted();
+
+// The game's screen has changed to this phase ("lockon", "menu", "play" ...).
+void page_phase(const char* name);
+
 // Waits (the game's call unwinds to the browser meanwhile) for ms milliseconds,
 // or until a key comes when until_key is set.
 void page_wait_ms(double ms, bool until_key);

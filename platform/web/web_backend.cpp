@@ -26,6 +26,7 @@
 #include "graphics/snapshot.h"
 #include "keyboard/chosen_keys.h"
 #include "keyboard/key_queue.h"
+#include "keyboard/pad_keys.h"
 #include "machine/backend.h"
 #include "machine/options.h"
 #include "page_bridge.h"
@@ -170,6 +171,8 @@ class WebBackend final : public Backend {
   explicit WebBackend(const Options& options) : chosen_keys_(options.chosen_keys), script_(loaded_key_script()) {
     // The AudioWorklet is the timeline's only reader: what it has taken is freed.
     speaker_timeline().set_keep_all(false);
+    // The page follows the game's screens (its tap on the picture is the lock-on's key).
+    trace_state().phase_listener = page_phase;
     pacer_.anchor(Clock::now(), now_ns());
     schedule();
   }
@@ -207,8 +210,9 @@ class WebBackend final : public Backend {
     // Between refreshes the game runs on to the next one: the picture is only seen at
     // refreshes, and a timer for every deadline would cost more than it paces. A
     // scripted key is the exception: the page waits for its moment.
-    if (v < next_refresh_ns_ && script_.next_due_ns() <= v) pace_to(v);
+    if (v < next_refresh_ns_ && std::min(script_.next_due_ns(), next_repeat_ns()) <= v) pace_to(v);
     if (!waiting_) take_page_keys();
+    offer_pad_repeats();
     script_.fire_due(v, take_snapshot);
     schedule();
   }
@@ -230,7 +234,7 @@ class WebBackend final : public Backend {
       // a scripted key's time (as a headless run takes it), the text screen's blink,
       // and each refresh only while the speaker still sounds and is fed.
       const std::uint64_t due = script_.next_due_ns();
-      std::uint64_t until = due;
+      std::uint64_t until = std::min(due, next_repeat_ns());
       if (text_mode_shown()) until = std::min(until, next_blink_change_ns(now_ns()));
       if (!sound_quiet_) until = std::min(until, deadline_ns());
       const double left_ms =
@@ -243,6 +247,7 @@ class WebBackend final : public Backend {
       presenter_.present(now_ns());
       feed_sound(now_ns());
       take_page_keys();
+      offer_pad_repeats();
       if (!key_waiting() && script_.fire_wait(now_ns(), take_snapshot)) break;
     }
     return true;
@@ -251,6 +256,7 @@ class WebBackend final : public Backend {
   void finish() override {
     if (shut_) return;
     shut_ = true;
+    trace_state().phase_listener = nullptr;
     // The speaker off, as a program leaving the machine must: the PC would sound on.
     if (speaker_state().gate_on) pc::nosound();
     feed_sound(now_ns());
@@ -273,7 +279,32 @@ class WebBackend final : public Backend {
 
   void schedule() {
     next_refresh_ns_ = next_refresh_ns(now_ns());
-    set_deadline_ns(std::min(next_refresh_ns_, script_.next_due_ns()));
+    set_deadline_ns(std::min({next_refresh_ns_, script_.next_due_ns(), next_repeat_ns()}));
+  }
+
+  // The next repeat of a direction held on the on-screen d-pad or a pad.
+  std::uint64_t next_repeat_ns() const { return std::min(touch_.next_repeat_ns(), pads_.next_repeat_ns()); }
+
+  // A held direction types on, as a held key does.
+  void offer_pad_repeats() {
+    for (PadKeys* p : {&touch_, &pads_})
+      for (const TypedKey& k : p->repeats_due(now_ns())) offer_key(k);
+  }
+
+  void offer_key(const TypedKey& k) {
+    record_key(now_ns(), k.ascii, k.scan);
+    push_key(k.ascii, k.scan);
+  }
+
+  // One change of the on-screen controls or a pad: the keys it types.
+  std::vector<TypedKey> pad_keys_of(int device, int kind, int index, int value) {
+    PadKeys& p = device == 0 ? touch_ : pads_;
+    if (kind == 0 && index >= 0 && index < kPadButtons)
+      return p.button(static_cast<PadButton>(index), value != 0, now_ns());
+    if (kind == 1 && (index == 0 || index == 1))
+      return p.axis(index == 0 ? PadAxis::left_x : PadAxis::left_y, value, now_ns());
+    if (kind == 2) p.let_go_of_everything();  // the last pad went away
+    return {};
   }
 
   // The speaker's sound up to virtual time t, to the AudioWorklet once it runs. Silence
@@ -310,7 +341,10 @@ class WebBackend final : public Backend {
   }
 
   // The page's keydowns since the last look, into the type-ahead buffer.
+  // The page's keydowns and the changes of its controls and pads since the last look,
+  // into the type-ahead buffer; the player's chosen keys apply to the keyboard's keys.
   void take_page_keys() {
+    if (!waiting_ && page_hold_wanted()) hold_while_hidden();
     char code[40], key[40];
     int flags = 0;
     while (page_take_key(code, sizeof code, key, sizeof key, flags)) {
@@ -321,10 +355,12 @@ class WebBackend final : public Backend {
       if (r.pause) pause_until_key();
       for (TypedKey k : r.keys) {
         apply_chosen_keys(chosen_keys_, game_phase(), k.ascii, k.scan);
-        record_key(now_ns(), k.ascii, k.scan);
-        push_key(k.ascii, k.scan);
+        offer_key(k);
       }
     }
+    int device = 0, kind = 0, index = 0, value = 0;
+    while (page_take_pad(device, kind, index, value))
+      for (const TypedKey& k : pad_keys_of(device, kind, index, value)) offer_key(k);
   }
 
   // Pause: everything stops, virtual time included, until the next key press, which
@@ -347,9 +383,28 @@ class WebBackend final : public Backend {
         if (press.key == HostKey::other && event.key.size() > 1) continue;  // Shift, Ctrl, the lock keys
         paused = false;
       }
+      // A button of the controls or a pad ends the pause too; what is held is let go.
+      int device = 0, kind = 0, index = 0, value = 0;
+      while (page_take_pad(device, kind, index, value)) {
+        if (kind == 0 && value != 0) paused = false;
+        (device == 0 ? touch_ : pads_).let_go_of_everything();
+      }
     }
     page_show_paused(false);
     // The pause took wall time the modelled PC never saw.
+    pacer_.anchor(Clock::now(), now_ns());
+    if (synth_) synth_->seek_ns(now_ns());
+  }
+
+  // The tab is hidden: a hidden tab's timers are slowed, and the game would lose its
+  // time. Everything stops, as for the Pause key, until the tab shows again.
+  void hold_while_hidden() {
+    page_show_paused(true);
+    while (page_hold_wanted()) {
+      check_stop();
+      page_wait_ms(kLongestWaitMs, true);
+    }
+    page_show_paused(false);
     pacer_.anchor(Clock::now(), now_ns());
     if (synth_) synth_->seek_ns(now_ns());
   }
@@ -372,6 +427,8 @@ class WebBackend final : public Backend {
   Pacer pacer_;
   ScriptPlayer script_;
   CanvasPresenter presenter_;
+  PadKeys touch_;  // the on-screen controls
+  PadKeys pads_;   // the pads the browser offers, as one
   std::unique_ptr<SpeakerSynth> synth_;
   std::vector<float> samples_;
   std::uint64_t next_refresh_ns_ = 0;

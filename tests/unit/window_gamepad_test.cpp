@@ -91,6 +91,7 @@ TEST_F(WindowGamepadTest, EachButtonTypesItsKey) {
   const Case cases[] = {
       {SDL_CONTROLLER_BUTTON_A, "70"},           // F: fire
       {SDL_CONTROLLER_BUTTON_X, "114"},          // r: stops the rocket
+      {SDL_CONTROLLER_BUTTON_Y, "121"},          // y: the continue prompt's yes
       {SDL_CONTROLLER_BUTTON_START, "13"},       // Enter
       {SDL_CONTROLLER_BUTTON_BACK, "27"},        // Esc
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "52"},   // 4

@@ -10,7 +10,8 @@ namespace pc {
 bool trace_enabled();
 
 // {"t":..., "ev":"phase", "name": name}. The machine keeps the phase named last even
-// without a trace: the window and the page tell the player by it what a wait wants.
+// without a trace: the window and the page tell the player by it what a wait wants, and
+// the page follows it (a tap on the picture is the lock-on game's key).
 void trace_phase(const char* name);
 
 // One trace line: TraceEvent("menu").num("result", 2).emit();

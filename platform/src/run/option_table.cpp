@@ -264,7 +264,7 @@ const std::vector<KeyDoc>& key_table() {
                  "error; Pause stops everything (the game, its time, the sound) until the next key press; the game "
                  "never sees any of these keys, nor the key that ends a pause"},
       {"gamepad", "The d-pad or the left stick: left and right type 4 and 6, up and down the Up and Down keys, "
-                  "repeating while held as a key does; A types F (fire), X types r (stops the rocket in flight), "
+                  "repeating while held as a key does; A types F (fire), X types r (stops the rocket in flight), Y types y, "
                   "Start types Enter, Back types Esc; a pad plugged in while playing works"},
   };
   return table;

@@ -71,6 +71,7 @@ bool trace_enabled() { return machine::trace_on(); }
 
 void trace_phase(const char* name) {
   machine::game_phase() = name;
+  if (const auto listener = machine::trace_state().phase_listener) listener(name);
   if (!machine::trace_on()) return;
   TraceEvent("phase").str("name", name).emit();
 }

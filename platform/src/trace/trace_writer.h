@@ -28,6 +28,9 @@ struct Trace {
   bool on = false;
   std::string path;
   TraceSettings settings;
+  // Told of every phase the game names, traced or not ("lockon", "menu", "play" ...):
+  // the page's tap on the picture follows it.
+  void (*phase_listener)(const char* name) = nullptr;
 };
 // The current machine's trace.
 Trace& trace_state();

@@ -1,6 +1,8 @@
 // The page around the game: URL parameters, the start card, the canvas scaled crisp to
-// the window, the keys into the game's queue, sound through an AudioWorklet, full
-// screen and mute, and the run's end (with its trace, for tests).
+// the window, the keys into the game's queue, the on-screen controls of a touch screen
+// and the browser's gamepads (through the window's gamepad table, in the game), sound
+// through an AudioWorklet, full screen and mute, and the run's end (with its trace, for
+// tests) with its "Play again".
 //
 // URL parameters: seed=N, input=URL (a key script on this site, as --input),
 // skip-opening (start at the menu), trace (keep the run's trace: window.vantu6.trace
@@ -16,9 +18,11 @@
   const status = document.getElementById('status');
   const pausedCard = document.getElementById('paused');
   const muteButton = document.getElementById('mute');
+  // A touch screen gets the on-screen controls (a keyboard beside them keeps working).
+  const touch = navigator.maxTouchPoints > 0 || 'ontouchstart' in window;
 
   // What tests and the curious can read.
-  const vantu6 = (window.vantu6 = { started: false, ended: false, status: null, trace: null, errors: [],
+  const vantu6 = (window.vantu6 = { started: false, ended: false, status: null, trace: null, errors: [], phase: '', phases: [], touch,
                                     firstFrameMs: null, samplesQueued: 0, loudest: 0,
                                     frames: 0, frameMs: 0, frameMaxMs: 0,
                                     pictureCanvas: () => pictureCanvas(),
@@ -134,7 +138,7 @@
     c.fillText('Vantu VI', w / 2, h * 0.38);
     c.fillStyle = '#55ffff';
     c.font = `${Math.round(h / 24)}px monospace`;
-    c.fillText(ready ? 'press a key or click to start' : 'loading\u2026', w / 2, h * 0.6);
+    c.fillText(!ready ? 'loading\u2026' : touch ? 'tap to start' : 'press a key or click to start', w / 2, h * 0.6);
   }
 
   // ---- the game's side (platform/web/page_bridge.cpp calls these) ----
@@ -143,6 +147,12 @@
   const kHalfFrameMs = 8;     // half of a 60 Hz display's frame
   const page = {
     keys: [],
+    padEvents: [],  // [device (0 the controls, 1 the pads), kind (0 button, 1 stick, 2 all let go), index, value]
+    phase(name) {
+      vantu6.phase = name;
+      if (vantu6.phases.length < 1000) vantu6.phases.push(name);
+    },
+    holdWanted: () => document.hidden && holdWhenHidden(),
     area,
     pictureSize(width, height, indices, colours) {
       picture.width = width;
@@ -210,6 +220,9 @@
 
   // ---- sound: started by the first key or click, as browsers ask ----
   const sound = { context: null, node: null, gain: null, muted: localStorage.getItem('vantu6-muted') === '1' };
+  // Fetched with the page, not at the first key: a newer site taking over meanwhile
+  // must not give this page its files.
+  const workletSource = fetch('speaker-worklet.js').then((r) => (r.ok ? r.text() : null), () => null);
   async function startSound() {
     if (sound.context) {
       sound.context.resume();
@@ -217,7 +230,11 @@
     }
     try {
       sound.context = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
-      await sound.context.audioWorklet.addModule('speaker-worklet.js');
+      const source = await workletSource;
+      if (source === null) throw new Error('speaker-worklet.js could not be loaded');
+      const worklet = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      await sound.context.audioWorklet.addModule(worklet);
+      URL.revokeObjectURL(worklet);
       sound.gain = sound.context.createGain();
       sound.gain.gain.value = sound.muted ? 0 : 1;
       sound.node = new AudioWorkletNode(sound.context, 'vantu6-speaker', { numberOfInputs: 0, outputChannelCount: [1] });
@@ -252,12 +269,14 @@
   const kMostQueued = 64;  // the PC's buffer holds 15; the rest is only a hand-over
   window.addEventListener('keydown', (e) => {
     if (e.metaKey || browserKeys.has(e.code) || (e.ctrlKey && /^Key[RWTNLQ]$/.test(e.code))) return;
+    if (vantu6.ended) return;  // the page's own buttons take the keys now
     e.preventDefault();
     if (!vantu6.started) {
       if (!e.repeat) start(true);
       return;
     }
     if (vantu6.ended) return;
+    if (!e.repeat) startSound();
     if (page.keys.length < kMostQueued) {
       page.keys.push({ code: e.code, key: e.key, alt: e.altKey, ctrl: e.ctrlKey, shift: e.shiftKey, repeat: e.repeat });
     }
@@ -268,6 +287,109 @@
     else startSound();
     screenCanvas.focus();
   });
+  // The lock-on game takes a tap (or a click) anywhere on the picture as its key.
+  screenCanvas.addEventListener('pointerdown', (e) => {
+    if (!vantu6.started || vantu6.ended || vantu6.phase !== 'lockon') return;
+    e.preventDefault();
+    typeKey({ code: 'Space', key: ' ', alt: false, ctrl: false, shift: false, repeat: false });
+  });
+  function typeKey(event) {
+    if (page.keys.length < kMostQueued) page.keys.push(event);
+    if (keyWaiter) keyWaiter();
+  }
+
+  // ---- the on-screen controls and the pads: changes for the game's gamepad table ----
+  function padEvent(device, kind, index, value) {
+    if (!vantu6.started || vantu6.ended) return;
+    if (page.padEvents.length < 4 * kMostQueued) page.padEvents.push([device, kind, index, value]);
+    if (keyWaiter) keyWaiter();
+  }
+  // Each control is a button of the standard pad: the key-script name of the key it
+  // types (its data-key) to the button that types it.
+  const kControlButton = { Up: 12, Down: 13, 4: 14, 6: 15, F: 0, r: 2, y: 3, Enter: 9, Esc: 8 };
+  const controls = [document.getElementById('dpad'), document.getElementById('buttons')];
+  const heldBy = new Map();  // pointer id -> the control it holds
+  function hold(pointer, button) {
+    const was = heldBy.get(pointer);
+    if (was === button) return;
+    if (was) {
+      was.classList.remove('held');
+      padEvent(0, 0, kControlButton[was.dataset.key], 0);
+    }
+    if (button) {
+      heldBy.set(pointer, button);
+      button.classList.add('held');
+      padEvent(0, 0, kControlButton[button.dataset.key], 1);
+    } else {
+      heldBy.delete(pointer);
+    }
+  }
+  if (touch) {
+    document.body.classList.add('touch');
+    for (const group of controls) {
+      group.hidden = false;
+      group.addEventListener('contextmenu', (e) => e.preventDefault());
+      group.addEventListener('pointerdown', (e) => {
+        const button = e.target.closest('button[data-key]');
+        if (!button) return;
+        e.preventDefault();
+        if (!vantu6.started) start(true);
+        else startSound();
+        hold(e.pointerId, button);
+      });
+    }
+    // A finger slid from one arrow to the next presses the next; lifted, it lets go.
+    window.addEventListener('pointermove', (e) => {
+      if (!heldBy.has(e.pointerId)) return;
+      const under = document.elementFromPoint(e.clientX, e.clientY)?.closest('#dpad button[data-key]');
+      if (under && heldBy.get(e.pointerId).parentElement.id === 'dpad') hold(e.pointerId, under);
+    });
+    for (const type of ['pointerup', 'pointercancel']) window.addEventListener(type, (e) => hold(e.pointerId, null));
+  }
+
+  // The browser's pads, looked at once a frame while one is connected: the standard
+  // mapping's first sixteen buttons and the left stick, as changes.
+  const padsSeen = new Map();  // pad index -> { buttons: [...], axes: [...] }
+  let padFrame = 0;
+  function pollPads() {
+    padFrame = 0;
+    const pads = [...(navigator.getGamepads ? navigator.getGamepads() : [])].filter((p) => p && p.connected !== false);
+    for (const [index] of padsSeen) {
+      if (!pads.some((p) => p.index === index)) {
+        padsSeen.delete(index);
+        padEvent(1, 2, 0, 0);  // a pad pulled out with a direction held must not go on typing it
+      }
+    }
+    for (const pad of pads) {
+      let seen = padsSeen.get(pad.index);
+      if (!seen) padsSeen.set(pad.index, (seen = { buttons: new Array(16).fill(false), axes: [0, 0] }));
+      for (let i = 0; i < 16 && i < pad.buttons.length; ++i) {
+        const pressed = Boolean(pad.buttons[i].pressed);
+        if (pressed !== seen.buttons[i]) padEvent(1, 0, i, pressed ? 1 : 0);
+        seen.buttons[i] = pressed;
+      }
+      for (let i = 0; i < 2 && i < pad.axes.length; ++i) {
+        const value = Math.max(-32768, Math.min(32767, Math.round(pad.axes[i] * 32767)));
+        if (Math.abs(value - seen.axes[i]) >= 1024) {
+          padEvent(1, 1, i, value);
+          seen.axes[i] = value;
+        }
+      }
+      if (!vantu6.started && seen.buttons.some((b) => b)) start(false);
+    }
+    if (pads.length > 0) padFrame = requestAnimationFrame(pollPads);
+  }
+  window.addEventListener('gamepadconnected', () => {
+    if (!padFrame) padFrame = requestAnimationFrame(pollPads);
+  });
+  window.addEventListener('gamepaddisconnected', () => {
+    if (!padFrame) pollPads();
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (keyWaiter) keyWaiter();
+  });
+
+  const holdWhenHidden = () => localStorage.getItem('vantu6-hold-hidden') !== '0';
 
   // ---- the run ----
   let ready = false, startWanted = false, inputText = null;
@@ -319,7 +441,18 @@
       }
     }
     vantu6.ended = true;
-    say(code === 0 ? 'The game has ended. Reload the page to play again.' : `The game stopped (status ${code}).`, code !== 0);
+    say(code === 0 ? 'The game has ended.' : `The game stopped (status ${code}).`, code !== 0);
+    for (const group of controls) group.hidden = true;
+    const again = document.createElement('button');
+    again.id = 'play-again';
+    again.type = 'button';
+    again.textContent = 'Play again';
+    again.addEventListener('click', () => {
+      sessionStorage.setItem('vantu6-play-again', '1');
+      location.reload();
+    });
+    status.after(again);
+    again.focus();
   }
 
   window.Module = {
@@ -336,10 +469,27 @@
       if (!(await loadInput())) return;
       ready = true;
       if (!vantu6.started) drawStartCard();
-      if (startWanted || params.has('autostart')) start(false);
+      const again = sessionStorage.getItem('vantu6-play-again') === '1';
+      sessionStorage.removeItem('vantu6-play-again');
+      if (startWanted || again || params.has('autostart')) start(again);
     },
   };
 
+  // The site kept for playing offline (sw.js); a page opened from a file has none.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    // A newer site found now is kept whole and plays from the next load.
+    navigator.serviceWorker.register('sw.js').then((r) => r.update()).catch((e) => console.warn(`vantu6: not kept for offline play: ${e}`));
+  }
+
+  // On a touch screen the play area fills the window under the header, whose height
+  // depends on how its buttons wrap.
+  const header = document.querySelector('header');
+  const headerHeight = () => document.documentElement.style.setProperty('--header', `${header.offsetHeight + 4}px`);
+  if (touch) {
+    new ResizeObserver(headerHeight).observe(header);
+    new ResizeObserver(() => layout()).observe(stage);
+    headerHeight();
+  }
   window.addEventListener('resize', layout);
   // A new device pixel ratio (the page dragged to another screen, the browser zoomed)
   // may leave the page's size as it was.

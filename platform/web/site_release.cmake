@@ -1,0 +1,32 @@
+# Run by the build after the page's files change: the service worker with the site's
+# version (a digest of every file it keeps) and its file list, and the whole site as
+# one archive for a static host. -DSITE=folder -DTEMPLATE=sw.js.in -DARCHIVE=file.zip
+file(GLOB SITE_FILES RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM SITE_FILES sw.js)
+list(SORT SITE_FILES)
+set(digests "")
+set(quoted "'./'")
+foreach(f ${SITE_FILES})
+  file(SHA256 ${SITE}/${f} d)
+  string(APPEND digests "${f} ${d}\n")
+  string(APPEND quoted ", '${f}'")
+endforeach()
+string(SHA256 VANTU_SITE_VERSION "${digests}")
+string(SUBSTRING ${VANTU_SITE_VERSION} 0 16 VANTU_SITE_VERSION)
+set(VANTU_SITE_FILES "${quoted}")
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)
+# The archive holds the folder vantu6/ with the site in it.
+get_filename_component(parent ${SITE} DIRECTORY)
+set(staging ${parent}/site-release/vantu6)
+file(REMOVE_RECURSE ${parent}/site-release)
+file(MAKE_DIRECTORY ${staging})
+foreach(f ${SITE_FILES} sw.js)
+  file(COPY ${SITE}/${f} DESTINATION ${staging})
+endforeach()
+file(REMOVE ${ARCHIVE})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ARCHIVE} --format=zip vantu6
+                WORKING_DIRECTORY ${parent}/site-release RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "Could not write ${ARCHIVE}")
+endif()
+file(REMOVE_RECURSE ${parent}/site-release)
