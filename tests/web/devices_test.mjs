@@ -91,6 +91,9 @@ await h.check('a whole game by touch alone at a phone\'s portrait viewport', asy
     await sleep(230);
   }
   await waitPhase(page, 'menu', 30_000);
+  // The taps after the lock (the quote is still the lock-on's) wait in the buffer; the
+  // menu reads them first.
+  await sleep(1000);
   await tap(page, 'Down');
   await tap(page, 'Up');
   await tap(page, 'Enter');
@@ -123,7 +126,8 @@ await h.check('a whole game by touch alone at a phone\'s portrait viewport', asy
   const at = (phase) => keys.filter((k) => k.phase === phase).map((k) => k.byte);
   if (!at('lockon').includes(32)) problems.push(`no tap reached the lock-on game: ${at('lockon')}`);
   const menu = at('menu').filter((b) => b !== 32).join(' ');  // a last tap may land as the menu comes
-  if (!menu.startsWith('0 80 0 72 13')) problems.push(`the menu read ${menu}, not Down Up Enter`);
+  if (!menu.startsWith('0 80 0 72 13'))
+    problems.push(`the menu read ${menu}, not Down Up Enter (${keys.map((k) => `${k.phase}:${k.byte}`).join(' ')})`);
   const play = at('play');
   const rights = play.filter((b) => b === 54).length, shots = play.filter((b) => b === 70).length;
   if (rights < 6) problems.push(`the held right arrow typed 6 only ${rights} times in 1.6 s (no repeat?)`);
