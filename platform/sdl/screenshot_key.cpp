@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "control/shown.h"
 #include "files/host_file.h"
 #include "files/user_folders.h"
 #include "graphics/snapshot.h"
@@ -30,9 +31,15 @@ void save_screenshot() {
     std::fprintf(stderr, "vantu6: screenshot not saved: no home folder\n");
     return;
   }
-  const std::string folder = pictures_folder(home, config_home());
+  std::string problem;
+  const std::string folder = pictures_folder(home, config_home(), &problem);
+  if (!problem.empty()) std::fprintf(stderr, "vantu6: %s\n", problem.c_str());
+  // The folder's name comes from a file of the desktop's: shown escaped, as any name.
   if (!make_folders(folder)) {
-    std::fprintf(stderr, "vantu6: screenshot not saved: cannot make %s: %s\n", folder.c_str(), std::strerror(errno));
+    std::error_code ec;
+    const bool not_folder = std::filesystem::exists(fs_path(folder), ec) && !std::filesystem::is_directory(fs_path(folder), ec);
+    std::fprintf(stderr, "vantu6: screenshot not saved: cannot make the pictures folder %s: %s\n",
+                 shown(folder).c_str(), not_folder ? "it is a file, not a folder" : std::strerror(errno));
     return;
   }
   char stamp[32];
@@ -44,7 +51,7 @@ void save_screenshot() {
   const std::string path = free_screenshot_name(folder, stamp);
   std::string error;
   if (write_png(path, error)) {
-    std::fprintf(stderr, "vantu6: screenshot saved to %s\n", path.c_str());
+    std::fprintf(stderr, "vantu6: screenshot saved to %s\n", shown(path).c_str());
   } else {
     std::fprintf(stderr, "vantu6: screenshot not saved: %s\n", error.c_str());
   }

@@ -14,6 +14,7 @@
 #include "clock/vclock.h"
 #include "console/text_console.h"
 #include "control/run_control.h"
+#include "control/shown.h"
 #include "display_loss.h"
 #include "gamepad.h"
 #include "graphics/picture.h"
@@ -60,20 +61,26 @@ class WindowBackend final : public Backend {
   ~WindowBackend() override { shut_down(); }
 
   bool open_screen(std::string& reason) override {
+    if (video_.is_open()) return true;  // the window already shows the text screen
     VideoSettings settings;
     settings.scale = options_.scale;
     settings.scaling = options_.scaling;
     // Where the player left the window last time. --fullscreen and --scale on the
     // command line win over it for this run; full screen from the settings or kept
     // opens full screen.
-    settings.place = read_window_place(window_place_file());
+    const std::string place_file = window_place_file();
+    std::string problem;
+    settings.place = read_window_place(place_file, &problem);
+    settings.place_file = place_file;
+    if (!problem.empty())
+      std::fprintf(stderr, "vantu6: the window's kept place %s is not used: %s\n", shown(place_file).c_str(),
+                   problem.c_str());
     if (options_.fullscreen_asked)
       settings.fullscreen = options_.fullscreen;
     else if (options_.scale_asked)
       settings.fullscreen = false;
     else
       settings.fullscreen = options_.fullscreen || (settings.place && settings.place->fullscreen);
-    if (video_.is_open()) return true;  // the window already shows the text screen
     if (!video_.open(settings, reason)) {
       no_window_ = true;  // text mode then stays on the terminal
       return false;
@@ -421,8 +428,10 @@ class WindowBackend final : public Backend {
     const WindowPlace next = kept_after_run(kept_, *opened_, *place, plain_w, plain_h);
     if (kept_ && next == *kept_) return;
     std::string error;
+    // Kept at the text screen and again at the end: a failure is said once.
     if (!write_window_place(file, next, error)) {
-      std::fprintf(stderr, "vantu6: the window's place is not kept: %s\n", error.c_str());
+      if (!place_not_kept_) std::fprintf(stderr, "vantu6: the window's place is not kept: %s\n", error.c_str());
+      place_not_kept_ = true;
       return;
     }
     kept_ = next;
@@ -517,6 +526,7 @@ class WindowBackend final : public Backend {
   bool muted_for_focus_ = false;
   bool waiting_ = false;
   bool shut_ = false;
+  bool place_not_kept_ = false;  // writing the window's place failed once (and was said)
   bool no_window_ = false;       // the window could not be opened: text mode on the terminal
   bool text_in_window_ = false;  // text mode has written to the window's text screen
   WindowText text_;

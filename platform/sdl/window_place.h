@@ -19,9 +19,12 @@ struct WindowPlace {
 std::string window_place_file();
 
 // The place as the file holds it; nothing when it is missing, unreadable or not one
-// (a bad file is ignored: the window then opens as on a first run).
-std::optional<WindowPlace> read_window_place(const std::string& path);
-// Writes the place whole (creating the folder); false with a message on failure.
+// (a bad file is ignored: the window then opens as on a first run). Read only from a
+// regular file of a sane size (a FIFO or a device there must not hold up the start);
+// problem, when given, says what was wrong with a file that is there but not used.
+std::optional<WindowPlace> read_window_place(const std::string& path, std::string* problem = nullptr);
+// Writes the place whole (creating the folder), replacing the file in its folder and
+// never writing through a link, a FIFO or a device there; false with a message on failure.
 bool write_window_place(const std::string& path, const WindowPlace& place, std::string& error);
 
 }  // namespace pc::machine

@@ -3,9 +3,11 @@
 #include "window_video.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "control/shown.h"
 #include "graphics/screen.h"
 #include "graphics/window_icon.h"
 #include "quiet_stderr.h"
@@ -43,14 +45,21 @@ bool renderer_asked_for() {
 // The largest whole factor by which 640 x 480 fits in w x h (at least 1).
 int fitting_scale(int w, int h) { return std::max(1, std::min(w / kScreenWidth, h / kScreenHeight)); }
 
-// A remembered corner that still lies on one of the displays (a monitor may be gone).
-bool on_a_display(int x, int y) {
+// The display a remembered corner lies on (a monitor may be gone since), or -1.
+int display_at(int x, int y) {
   const int n = SDL_GetNumVideoDisplays();
   for (int i = 0; i < n; ++i) {
     SDL_Rect r{};
-    if (SDL_GetDisplayBounds(i, &r) == 0 && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return true;
+    if (SDL_GetDisplayBounds(i, &r) == 0 && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return i;
   }
-  return false;
+  return -1;
+}
+
+// The part of display i that windows may take (without the panels), else all of it.
+SDL_Rect usable_bounds(int i) {
+  SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+  if (SDL_GetDisplayUsableBounds(i, &usable) != 0) SDL_GetDisplayBounds(i, &usable);
+  return usable;
 }
 
 bool is_xrgb32(const SDL_Surface* s) {
@@ -74,18 +83,24 @@ WindowVideo::~WindowVideo() { close(); }
 bool WindowVideo::make_window(const VideoSettings& settings, std::string& reason) {
   int w = kScreenWidth, h = kScreenHeight;
   int x = static_cast<int>(SDL_WINDOWPOS_CENTERED), y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int kept_on = settings.place ? display_at(settings.place->x, settings.place->y) : -1;
   if (settings.scale > 0) {
     w = kScreenWidth * settings.scale;
     h = kScreenHeight * settings.scale;
   } else if (settings.place) {
-    w = std::max(settings.place->w, kMinWidthPx);
-    h = std::max(settings.place->h, kMinHeightPx);
+    // The kept size, but never larger than the display it opens on can show (another
+    // monitor then, or a damaged file): a window past the screen's edges cannot be used.
+    const SDL_Rect usable = usable_bounds(std::max(kept_on, 0));
+    w = std::max(std::min(settings.place->w, usable.w), kMinWidthPx);
+    h = std::max(std::min(settings.place->h, usable.h), kMinHeightPx);
   } else {
     plain_size(w, h);
   }
-  if (settings.place && on_a_display(settings.place->x, settings.place->y)) {
-    x = settings.place->x;
-    y = settings.place->y;
+  if (kept_on >= 0) {
+    // The kept corner, moved in as far as the window needs to lie on its display.
+    const SDL_Rect usable = usable_bounds(kept_on);
+    x = std::max(std::min(settings.place->x, usable.x + usable.w - w), usable.x);
+    y = std::max(std::min(settings.place->y, usable.y + usable.h - h), usable.y);
   }
   windowed_w_ = w;
   windowed_h_ = h;
@@ -98,6 +113,15 @@ bool WindowVideo::make_window(const VideoSettings& settings, std::string& reason
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Hidden until it is set up, so the desktop never shows a half-made window.
   window_ = SDL_CreateWindow("Vantu VI", x, y, w, h, flags);
+  if (window_ == nullptr && settings.place && settings.scale <= 0) {
+    // The kept size or place cannot be had (the file says what no display allows): the
+    // window opens as on a first run, and the player hears why once.
+    std::fprintf(stderr, "vantu6: the window cannot open as %s keeps it (%d x %d): %s; it opens at its first size\n",
+                 shown(settings.place_file).c_str(), w, h, SDL_GetError());
+    VideoSettings first = settings;
+    first.place.reset();
+    return make_window(first, reason);
+  }
   if (window_ == nullptr) {
     reason = sdl_error("cannot open the window");
     return false;

@@ -22,6 +22,7 @@ struct VideoSettings {
   bool fullscreen = false;
   Scaling scaling = Scaling::sharp;
   std::optional<WindowPlace> place;  // where the window was last time (used unless scale is given)
+  std::string place_file;            // the file that kept it (named when it cannot be used)
 };
 
 // One picture to show: rows of colour indices, their colours, and the rows that

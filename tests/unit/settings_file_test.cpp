@@ -373,5 +373,76 @@ TEST_F(SettingsFileTest, NoDefaultFileIsNoErrorButAMissingGivenOneIs) {
   EXPECT_NE(text.find(dir_ + "/none.ini"), std::string::npos) << text;
 }
 
+// Every name and value from the file is shown escaped and cut in its message, as a key
+// script's are: a shared settings file cannot retitle the terminal, clear it or write
+// the clipboard, a NUL byte does not cut the message short, a huge value is not echoed whole.
+TEST_F(SettingsFileTest, MessagesShowTheFilesBytesEscaped) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;  // after "FILE:1: "
+  };
+  const std::string long_value(50000, '7');
+  const Case cases[] = {
+      {"a title in a key", "\x1b]0;owned\x07 = 1\n", "'\\x1b]0;owned\\x07' is not a setting"},
+      {"a cleared screen as a key", "\x1b[2J\x1b[H = 1\n", "'\\x1b[2J\\x1b[H' is not a setting"},
+      {"a line that is no setting", "\x1b[2J\n", "'\\x1b[2J' is not a setting"},
+      {"a section", "[\x1b[2J]\n", "the settings file has no sections, not '[\\x1b[2J]'"},
+      {"a number", "volume = \x1b[2J\n", "volume wants a number 0..100, not '\\x1b[2J'"},
+      {"a flag", "mute = \x1b]52;c;aGk=\x07\n", "mute wants true or false, not '\\x1b]52'"},
+      {"two values", "scale = \x1b[2J 2\n",
+       "scale wants one value, not '\\x1b[2J 2' (a comment after a value starts with ;)"},
+      {"a NUL byte", std::string("volume = 5\0x\n", 13), "volume wants a number 0..100, not '5\\x00x'"},
+      {"a huge value", "volume = " + long_value + "\n",
+       "volume wants a number 0..100, not '" + std::string(200, '7') + "... (50000 bytes)'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = write("other.ini", c.text);
+    Options o;
+    std::string text;
+    EXPECT_EQ(parse({"--config", file}, o, text), CommandLine::usage_error);
+    EXPECT_EQ(text, file + ":1: " + c.message);
+  }
+  // The file's own name too, when it is named on the command line.
+  const std::string odd = write("\x1b[2J.ini", "colour = red\n");
+  Options o;
+  std::string text;
+  EXPECT_EQ(parse({"--config", odd}, o, text), CommandLine::usage_error);
+  EXPECT_EQ(text, dir_ + "/\\x1b[2J.ini:1: 'colour' is not a setting");
+}
+
+// A byte-order mark before the first line (some editors write one) is no part of it.
+TEST_F(SettingsFileTest, AByteOrderMarkIsSkipped) {
+  const std::string file = write("bom.ini", "\xef\xbb\xbfvolume = 40\nscale = 2\n");
+  Options o;
+  std::string text;
+  ASSERT_EQ(parse({"--config", file}, o, text), CommandLine::run) << text;
+  EXPECT_EQ(o.volume, 40);
+  EXPECT_EQ(o.scale, 2);
+}
+
+// An empty name is a mistake, as for every other FILE; a folder or a missing file is
+// said to be one.
+TEST_F(SettingsFileTest, AGivenFileThatCannotBeReadIsSaidToBeWhatItIs) {
+  ASSERT_EQ(::mkdir((dir_ + "/folder.ini").c_str(), 0755), 0);
+  struct Case {
+    std::string name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", "--config wants a FILE, not an empty one"},
+      {dir_ + "/folder.ini", "cannot read the settings file " + dir_ + "/folder.ini: it is a folder"},
+      {dir_ + "/none.ini", "cannot read the settings file " + dir_ + "/none.ini: no such file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options o;
+    std::string text;
+    EXPECT_EQ(parse({"--config", c.name}, o, text), CommandLine::usage_error);
+    EXPECT_EQ(text, c.message);
+  }
+}
+
 }  // namespace
 }  // namespace pc::machine

@@ -146,6 +146,50 @@ TEST_F(ScreenshotKeyTest, SavesIntoAFolderItCreatesAndSaysWhere) {
   EXPECT_EQ(std::string(magic, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << path;
 }
 
+// The pictures folder's name comes from a file of the desktop's: every message that
+// shows it is escaped and cut, so that the file cannot send commands to the terminal
+// (retitle it, clear it, write the clipboard); a plain file in the folder's place is said
+// to be no folder.
+TEST_F(ScreenshotKeyTest, MessagesShowThePicturesFolderEscaped) {
+  const char* old_home = std::getenv("HOME");
+  const std::string saved_home = old_home != nullptr ? old_home : "";
+  ::setenv("HOME", home_.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  std::string deep;
+  for (int n = 0; n < 50; ++n) deep += "pics/";
+  deep += "last";
+  struct Case {
+    const char* what;
+    std::string folder;  // under home
+    bool plain_file;     // a plain file has the folder's name
+    std::string said;    // expected in the message, home_ standing for ~
+  };
+  const Case cases[] = {
+      {"a terminal title", "\x1b]0;owned\x07", true, "~/\\x1b]0;owned\\x07: it is a file, not a folder"},
+      {"the clipboard", "\x1b]52;c;aGk=\x07", true, "~/\\x1b]52;c;aGk=\\x07: it is a file, not a folder"},
+      {"a cleared screen, saved", "\x1b[2J", false, "screenshot saved to ~/\\x1b[2J/vantu6-"},
+      {"a long name", deep, true,
+       (home_ + "/" + deep).substr(0, 200) + "... (" + std::to_string(home_.size() + 1 + deep.size()) +
+           " bytes): it is a file, not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink((home_ + "/.config/user-dirs.dirs").c_str());
+    put(".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/" + c.folder + "\"\n");
+    if (c.plain_file) put(c.folder, "not a folder");
+    ::testing::internal::CaptureStderr();
+    save_screenshot();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::string want = c.said;
+    if (want.find("~/") != std::string::npos) want.replace(want.find("~/"), 1, home_);
+    EXPECT_NE(said.find(want), std::string::npos) << said;
+    for (char ch : said)
+      EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7f)) << "a raw byte reached the terminal: " << said;
+    EXPECT_EQ(said.find("File exists"), std::string::npos) << said;
+  }
+  if (old_home != nullptr) ::setenv("HOME", saved_home.c_str(), 1);
+}
+
 }  // namespace
 }  // namespace pc::machine
 #endif

@@ -22,8 +22,10 @@ std::string state_home();
 
 // The pictures folder: XDG_PICTURES_DIR in the user-dirs.dirs file of config_home
 // ("$HOME/..." or an absolute path), else home/Pictures. An empty or relative
-// config_home means home/.config. (Windows: the shell's Pictures folder, else home\Pictures.)
-std::string pictures_folder(const std::string& home, const std::string& config_home);
+// config_home means home/.config. A user-dirs.dirs that is there but cannot be read
+// (not a regular file, too large) is passed over; problem, when given, then says so.
+// (Windows: the shell's Pictures folder, else home\Pictures.)
+std::string pictures_folder(const std::string& home, const std::string& config_home, std::string* problem = nullptr);
 
 // Makes folder and any missing parents; true when it exists as a folder afterwards.
 bool make_folders(const std::string& folder);

@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
+
+#include "control/shown.h"
+#include "files/whole_file.h"
 
 namespace pc::machine {
 namespace {
@@ -20,9 +23,19 @@ std::string xdg_home(const char* variable, const char* fallback) {
   return home.empty() ? "" : home + fallback;
 }
 
-// The value of XDG_PICTURES_DIR="..." in a user-dirs.dirs file, or empty.
-std::string pictures_entry(const std::string& file, const std::string& home) {
-  std::ifstream in(file);
+constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;  // the desktop writes a dozen lines
+
+// The value of XDG_PICTURES_DIR="..." in a user-dirs.dirs file, or empty. Read only
+// from a regular file of a sane size: a FIFO or a device there must not freeze the game.
+std::string pictures_entry(const std::string& file, const std::string& home, std::string* problem) {
+  WholeFileRules rules;
+  rules.max_bytes = kMaxUserDirsBytes;
+  std::string text, why;
+  if (read_optional_file(file, rules, text, why) != OptionalFile::read) {
+    if (problem != nullptr && !why.empty()) *problem = "the desktop's " + shown(file) + " is not used: " + why;
+    return "";
+  }
+  std::istringstream in(text);
   const std::string key = "XDG_PICTURES_DIR=";
   for (std::string line; std::getline(in, line);) {
     const std::size_t start = line.find_first_not_of(" \t");
@@ -51,9 +64,9 @@ std::string config_home() { return xdg_home("XDG_CONFIG_HOME", "/.config"); }
 
 std::string state_home() { return xdg_home("XDG_STATE_HOME", "/.local/state"); }
 
-std::string pictures_folder(const std::string& home, const std::string& config_home) {
+std::string pictures_folder(const std::string& home, const std::string& config_home, std::string* problem) {
   const std::string config = config_home.empty() || config_home[0] != '/' ? home + "/.config" : config_home;
-  std::string folder = pictures_entry(config + "/user-dirs.dirs", home);
+  std::string folder = pictures_entry(config + "/user-dirs.dirs", home, problem);
   if (folder.empty()) folder = home + "/Pictures";
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;

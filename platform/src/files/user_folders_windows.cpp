@@ -43,7 +43,7 @@ std::string config_home() { return variable_or_known("APPDATA", FOLDERID_Roaming
 std::string state_home() { return variable_or_known("LOCALAPPDATA", FOLDERID_LocalAppData); }
 
 // The XDG arguments do not apply: Windows keeps the Pictures folder itself.
-std::string pictures_folder(const std::string& home, const std::string& /*config_home*/) {
+std::string pictures_folder(const std::string& home, const std::string& /*config_home*/, std::string* /*problem*/) {
   std::string folder = known_folder(FOLDERID_Pictures);
   if (folder.empty() && !home.empty()) folder = name_of(fs_path(home) / "Pictures");
   return folder;

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +75,21 @@ bool read_whole_file(const std::string& path, const WholeFileRules& rules, std::
   }
   ::close(fd);
   return true;
+}
+
+OptionalFile read_optional_file(const std::string& path, const WholeFileRules& rules, std::string& out,
+                                std::string& why) {
+  out.clear();
+  why.clear();
+  std::error_code ec;
+  const auto name = std::filesystem::symlink_status(fs_path(path), ec).type();
+  if (name == std::filesystem::file_type::not_found) return OptionalFile::missing;
+  if (name == std::filesystem::file_type::symlink &&
+      std::filesystem::status(fs_path(path), ec).type() == std::filesystem::file_type::not_found) {
+    why = "a link to nothing";
+    return OptionalFile::refused;
+  }
+  return read_whole_file(path, rules, out, why) ? OptionalFile::read : OptionalFile::refused;
 }
 
 }  // namespace pc::machine

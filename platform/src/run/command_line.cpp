@@ -6,6 +6,7 @@
 #include <map>
 
 #include "clock/costs.h"
+#include "control/shown.h"
 #include "run/command_line.h"
 #include "run/nearest_names.h"
 #include "run/option_docs.h"
@@ -32,12 +33,12 @@ std::string unknown_option(int argc, const char* const* argv) {
     const std::string arg = argv[i];
     if (arg == "-h") continue;
     if (arg.rfind("--", 0) != 0) {
-      if (arg.rfind('-', 0) == 0) return "'" + arg + "' is not an option" + did_you_mean(arg, names, "--");
-      return "'" + arg + "' is not an option (the program takes options only)";
+      if (arg.rfind('-', 0) == 0) return "'" + shown(arg) + "' is not an option" + did_you_mean(arg, names, "--");
+      return "'" + shown(arg) + "' is not an option (the program takes options only)";
     }
     const std::string name = arg.substr(2, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 2);
     if (std::find(names.begin(), names.end(), name) == names.end())
-      return "'--" + name + "' is not an option" + did_you_mean(name, names, "--");
+      return "'--" + shown(name) + "' is not an option" + did_you_mean(name, names, "--");
     if (takes_value(name) && arg.find('=') == std::string::npos) ++i;
   }
   return "";
@@ -66,7 +67,14 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
     } else if (spec.name == "write-settings") {
       app.add_flag(name, write_settings, help_description(spec, kColumn))->configurable(false);
     } else if (spec.name == "config") {
-      app.set_config(name, default_settings_path(), help_description(spec, kColumn))->option_text(spec.value);
+      app.set_config(name, default_settings_path(), help_description(spec, kColumn))
+          ->option_text(spec.value)
+          ->transform(CLI::Validator(
+              [settings](std::string& file) {
+                settings->take(file);
+                return std::string();
+              },
+              ""));
     } else if (spec.flag != nullptr) {
       app.add_flag(name, o.*spec.flag, help_description(spec, kColumn))->configurable(spec.setting);
     } else if (spec.repeatable) {
@@ -98,15 +106,17 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
     text = e.what();  // already "FILE:LINE: what is wrong"
     return CommandLine::usage_error;
   } catch (const CLI::FileError& e) {
-    text = std::string("cannot read the settings file: ") + e.what();
+    text = e.what();  // SettingsFile::take's, naming the file (CLI11's own only in a race)
+    if (text.rfind("cannot read the settings file", 0) != 0 && text.rfind("--config", 0) != 0)
+      text = "cannot read the settings file: " + text;
     return CommandLine::usage_error;
   } catch (const CLI::ExtrasError& e) {
     text = unknown_option(argc, argv);
-    if (text.empty()) text = e.what();
+    if (text.empty()) text = shown(e.what());
     text += " (see --help)";
     return CommandLine::usage_error;
   } catch (const CLI::ParseError& e) {
-    text = std::string(e.what()) + " (see --help)";
+    text = shown(e.what()) + " (see --help)";  // it may quote the command line's bytes
     return CommandLine::usage_error;
   }
 

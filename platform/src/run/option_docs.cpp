@@ -32,10 +32,13 @@ std::string settings_text() {
          ". The old name key-reload is read as key-stop-rocket. vantu6 --write-settings writes a file of every "
          "setting with its default, commented out. The command line overrides the file; a headless run reads it "
          "only with --config. A bad line is a usage error that names the file and the line, and the settings "
-         "nearest a misspelt name. The window's size, place and full-screen state are kept apart, in "
+         "nearest a misspelt name; so is a settings file that is there but cannot be read: a folder, a FIFO, a "
+         "device, more than 64 KB. The window's size, place and full-screen state are kept apart, in "
          "$XDG_STATE_HOME/vantu6/ (~/.local/state/vantu6/), never in the settings file, and only what the player "
          "does to the window (moving it, resizing it, Alt+Enter) changes them: neither options nor the settings "
-         "file do. --scale and --fullscreen on the command line win over them for the run.";
+         "file do. --scale and --fullscreen on the command line win over them for the run. A kept size or place "
+         "that does not fit the display is brought onto it, a state file that cannot be read is passed over with "
+         "a warning, and the game replaces the file there, never writing through a link.";
 }
 
 std::string capitalised(std::string s) {

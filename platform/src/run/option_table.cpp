@@ -4,6 +4,7 @@
 
 #include "clock/costs.h"
 #include "clock/vclock.h"
+#include "control/shown.h"
 #include "keyboard/chosen_keys.h"
 #include "script/key_script.h"
 
@@ -30,28 +31,28 @@ bool fail(std::string& error, const std::string& what) {
 
 bool set_seed(const std::string& s, Options& o, std::string& error) {
   std::uint64_t n = 0;
-  if (!parse_number(s, 0xffffffffULL, n)) return fail(error, "wants a number 0..4294967295, not '" + s + "'");
+  if (!parse_number(s, 0xffffffffULL, n)) return fail(error, "wants a number 0..4294967295, not '" + shown(s) + "'");
   o.seed = static_cast<std::uint32_t>(n);
   return true;
 }
 
 bool set_max_ms(const std::string& s, Options& o, std::string& error) {
   std::uint64_t n = 0;
-  if (!parse_number(s, kLongestRunMs, n)) return fail(error, "wants a number of milliseconds, not '" + s + "'");
+  if (!parse_number(s, kLongestRunMs, n)) return fail(error, "wants a number of milliseconds, not '" + shown(s) + "'");
   o.max_ms = n;
   return true;
 }
 
 bool set_scale(const std::string& s, Options& o, std::string& error) {
   std::uint64_t n = 0;
-  if (!parse_number(s, 16, n)) return fail(error, "wants a whole factor 1..16 (0: fit), not '" + s + "'");
+  if (!parse_number(s, 16, n)) return fail(error, "wants a whole factor 1..16 (0: fit), not '" + shown(s) + "'");
   o.scale = static_cast<int>(n);
   return true;
 }
 
 bool set_volume(const std::string& s, Options& o, std::string& error) {
   std::uint64_t n = 0;
-  if (!parse_number(s, 100, n)) return fail(error, "wants a number 0..100, not '" + s + "'");
+  if (!parse_number(s, 100, n)) return fail(error, "wants a number 0..100, not '" + shown(s) + "'");
   o.volume = static_cast<int>(n);
   return true;
 }
@@ -64,20 +65,21 @@ bool set_scaling(const std::string& s, Options& o, std::string& error) {
   } else if (s == "nearest") {
     o.scaling = Scaling::nearest;
   } else {
-    return fail(error, "wants sharp, integer or nearest, not '" + s + "'");
+    return fail(error, "wants sharp, integer or nearest, not '" + shown(s) + "'");
   }
   return true;
 }
 
 bool set_machine(const std::string& s, Options& o, std::string& error) {
-  if (!select_costs(s)) return fail(error, "is one of: " + cost_profile_names() + ", not '" + s + "'");
+  if (!select_costs(s)) return fail(error, "is one of: " + cost_profile_names() + ", not '" + shown(s) + "'");
   o.machine = s;
   return true;
 }
 
 bool set_snap(const std::string& s, Options& o, std::string& error) {
   const std::size_t colon = s.find(':');
-  if (colon == std::string::npos || colon + 1 == s.size()) return fail(error, "wants MS:FILE or end:FILE, not '" + s + "'");
+  if (colon == std::string::npos || colon + 1 == s.size())
+    return fail(error, "wants MS:FILE or end:FILE, not '" + shown(s) + "'");
   SnapRequest r;
   const std::string when = s.substr(0, colon);
   r.file = s.substr(colon + 1);
@@ -87,7 +89,7 @@ bool set_snap(const std::string& s, Options& o, std::string& error) {
   } else if (parse_number(when, kLongestRunMs, n)) {
     r.time_ms = n;
   } else {
-    return fail(error, "wants MS:FILE or end:FILE, not '" + s + "'");
+    return fail(error, "wants MS:FILE or end:FILE, not '" + shown(s) + "'");
   }
   o.snaps.push_back(r);
   return true;
@@ -124,7 +126,7 @@ bool set_chosen_key(const std::string& s, Options& o, std::string& error) {
   }
   ScriptKey key;
   if (!parse_key_token(s, key) || (key.ascii == 0 && key.scan == 0))
-    return fail(error, "wants a key named as in a key script (a, Left, Space ...) or none, not '" + s + "'");
+    return fail(error, "wants a key named as in a key script (a, Left, Space ...) or none, not '" + shown(s) + "'");
   ChosenKey c;
   c.ascii = key.ascii;
   c.scan = key.ascii == 0 ? key.scan : 0;
@@ -132,7 +134,7 @@ bool set_chosen_key(const std::string& s, Options& o, std::string& error) {
   c.name = s;
   for (const GameKey& g : kGameKeys)
     if (g.move != types && same_key(c.ascii, c.scan, g.key.ascii, g.key.scan))
-      return fail(error, "wants a key the game leaves free, not '" + s +
+      return fail(error, "wants a key the game leaves free, not '" + shown(s) +
                              "' (the game's own: Enter, Esc, Up, Down, Alt+F10, 4, 6, F, r, e, q, x, y)");
   std::erase_if(o.chosen_keys, [](const ChosenKey& k) { return k.types == types; });
   // A key that came chosen for another move is the player's to take for this one.
@@ -140,7 +142,8 @@ bool set_chosen_key(const std::string& s, Options& o, std::string& error) {
                 [&](const ChosenKey& k) { return k.by_default && same_key(c.ascii, c.scan, k.ascii, k.scan); });
   for (const ChosenKey& k : o.chosen_keys)
     if (same_key(c.ascii, c.scan, k.ascii, k.scan))
-      return fail(error, "wants a key of its own, not '" + s + "' (" + move_option(k.types) + " is '" + k.name + "')");
+      return fail(error,
+                  "wants a key of its own, not '" + shown(s) + "' (" + move_option(k.types) + " is '" + k.name + "')");
   o.chosen_keys.push_back(c);
   return true;
 }

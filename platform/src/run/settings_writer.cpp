@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "control/shown.h"
-#include "files/output_path.h"
+#include "files/own_file.h"
 #include "files/user_folders.h"
 #include "run/option_table.h"
 
@@ -59,7 +59,8 @@ bool write_new_settings_file(const std::string& path, std::string& error) {
     error = "cannot make the folder of the settings file " + shown(path);
     return false;
   }
-  return write_file_whole(path, settings_file_text(), "settings file", error);
+  // A file the program names itself: never written through a link put there meanwhile.
+  return write_own_file(path, settings_file_text(), "settings file", error);
 }
 
 }  // namespace pc::machine
