@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,10 @@ class HeadlessBackend final : public Backend {
  public:
   explicit HeadlessBackend(const Options& options)
       : player_(loaded_key_script()), wav_(options.wav) {
-    // Only the WAV file reads the speaker's changes in a headless run.
-    speaker_timeline().set_listening(!wav_.empty());
+    // The speaker's changes are stored only for the outputs that read them, each
+    // registered as a reader (a run with none stores nothing).
+    speaker_timeline().store_only_for_readers();
+    if (!wav_.empty()) wav_reader_.emplace(speaker_timeline());
     for (const SnapRequest& s : options.snaps) {
       if (s.at_end) {
         end_snaps_.push_back(s.file);
@@ -154,6 +157,7 @@ class HeadlessBackend final : public Backend {
 
   ScriptPlayer player_;
   std::string wav_;
+  std::optional<SpeakerTimeline::Reader> wav_reader_;  // the WAV file, written at the end
   std::vector<SnapRequest> timed_snaps_;
   std::size_t next_snap_ = 0;
   std::vector<std::string> end_snaps_;

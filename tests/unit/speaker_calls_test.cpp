@@ -131,7 +131,8 @@ TEST_F(SpeakerCalls, TimelineKeepsTimeInOrderAndDiscardsOnlyWhenAsked) {
 
 TEST_F(SpeakerCalls, WithNobodyListeningTheCallsStoreNothingButKeepTheirStateAndTime) {
   SpeakerTimeline& t = speaker_timeline();
-  t.set_listening(false);
+  t.store_only_for_readers();
+  EXPECT_FALSE(t.listening());
   const double before_ms = now_ms();
   pc::sound(440);
   EXPECT_TRUE(speaker_state().gate_on);
@@ -141,13 +142,25 @@ TEST_F(SpeakerCalls, WithNobodyListeningTheCallsStoreNothingButKeepTheirStateAnd
   EXPECT_NEAR(now_ms() - before_ms, (costs().sound_call_us + costs().nosound_call_us) / 1000.0, 1e-6);
   EXPECT_EQ(t.end_index(), 0u);
   EXPECT_TRUE(events().empty());
-  // Listening again, the timeline takes the calls from then on.
-  t.set_listening(true);
-  pc::sound(1000);
-  ASSERT_EQ(events().size(), 1u);
-  EXPECT_EQ(events()[0].divisor, timer_divisor(1000));
-  // A fresh machine listens.
-  t.set_listening(false);
+  {
+    // While two readers hold it, and while the second alone does, the timeline takes
+    // the calls; with neither, it stops again.
+    SpeakerTimeline::Reader first(t);
+    pc::sound(1000);
+    {
+      SpeakerTimeline::Reader second(t);
+      pc::sound(2000);
+    }
+    pc::nosound();
+    ASSERT_EQ(events().size(), 3u);
+    EXPECT_EQ(events()[0].divisor, timer_divisor(1000));
+    EXPECT_EQ(events()[1].divisor, timer_divisor(2000));
+    EXPECT_EQ(events()[2].divisor, 0);
+  }
+  EXPECT_FALSE(t.listening());
+  pc::sound(3000);
+  EXPECT_EQ(events().size(), 3u);
+  // A fresh machine, told nothing of its readers, stores everything.
   machine_.renew();
   EXPECT_TRUE(speaker_timeline().listening());
 }

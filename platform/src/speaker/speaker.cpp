@@ -19,7 +19,9 @@ void sound(std::uint16_t frequency_hz) {
   // Control word 0B6h (channel 2, low byte then high byte, square wave), the two
   // divisor bytes, then port 61h bits 0 and 1 (timer gate and speaker data) on.
   const std::uint16_t divisor = machine::timer_divisor(frequency_hz);
-  machine::speaker_timeline().append({machine::now_ns(), divisor});
+  // Nobody reads the changes: none is stored (the dense sweeps make most of a run's calls).
+  machine::SpeakerTimeline& timeline = machine::speaker_timeline();
+  if (timeline.listening()) timeline.append({machine::now_ns(), divisor});
   machine::speaker_state() = {true, divisor, frequency_hz};
   machine::trace_tone(frequency_hz);
   machine::spend_us(machine::costs().sound_call_us);
@@ -28,7 +30,8 @@ void sound(std::uint16_t frequency_hz) {
 void nosound() {
   // Port 61h bits 0 and 1 off. Already silent: the write changes nothing.
   if (machine::speaker_state().gate_on) {
-    machine::speaker_timeline().append({machine::now_ns(), 0});
+    machine::SpeakerTimeline& timeline = machine::speaker_timeline();
+    if (timeline.listening()) timeline.append({machine::now_ns(), 0});
     machine::speaker_state() = {};
     machine::trace_tone(0);
   }

@@ -96,9 +96,20 @@ void SpeakerTimeline::discard_before(std::uint64_t index) {
   // `freed` is released here, outside the lock.
 }
 
-void SpeakerTimeline::set_listening(bool listening) { listening_.store(listening, std::memory_order_relaxed); }
+SpeakerTimeline::Reader::Reader(SpeakerTimeline& timeline) : timeline_(timeline) {
+  ++timeline_.readers_;
+  timeline_.update_listening();
+}
 
-bool SpeakerTimeline::listening() const { return listening_.load(std::memory_order_relaxed); }
+SpeakerTimeline::Reader::~Reader() {
+  --timeline_.readers_;
+  timeline_.update_listening();
+}
+
+void SpeakerTimeline::store_only_for_readers() {
+  only_for_readers_ = true;
+  update_listening();
+}
 
 void SpeakerTimeline::clear() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -106,7 +117,6 @@ void SpeakerTimeline::clear() {
   first_chunk_ = 0;
   end_ = 0;
   last_t_ns_ = 0;
-  listening_ = true;
 }
 
 

@@ -9,8 +9,10 @@
 // Memory: a headless run keeps every event, because the WAV writer renders the
 // whole run at the end. A window session turns keep_all off and lets its
 // real-time reader discard what it has consumed, so a long session stays bounded.
-// A run with no reader at all (headless without a WAV file) turns listening off:
-// the events are then not stored at all.
+// Whoever reads the events (the WAV file, a video file, the window's or the page's
+// sound) holds a SpeakerTimeline::Reader while it may read; a run whose outputs all say
+// so (headless) asks the timeline to store events only while one does, so that a run
+// with no reader at all (headless with no WAV file) stores nothing.
 #pragma once
 
 #include <atomic>
@@ -58,11 +60,24 @@ class SpeakerTimeline {
   // does nothing while keep_all is on.
   void discard_before(std::uint64_t index);
 
-  // Whether events are stored (default on). Off: append drops them. Game thread.
-  void set_listening(bool listening);
-  bool listening() const;
+  // A reader of the events, for as long as it lives (game thread).
+  class Reader {
+   public:
+    explicit Reader(SpeakerTimeline& timeline);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
-  // Forgets every event and listens again: a benchmark that plays for virtual hours keeps
+   private:
+    SpeakerTimeline& timeline_;
+  };
+  // From now on events are stored only while a Reader holds the timeline: every reader
+  // of this run's events registers (game thread). Until then, everything is stored.
+  void store_only_for_readers();
+  // Whether events are stored now: append drops them otherwise.
+  bool listening() const { return listening_.load(std::memory_order_relaxed); }
+
+  // Forgets every event: a benchmark that plays for virtual hours keeps
   // its memory bounded so (a new run has a new machine). Not while a reader runs.
   void clear();
 
@@ -80,6 +95,9 @@ class SpeakerTimeline {
   std::uint64_t end_ = 0;
   std::uint64_t last_t_ns_ = 0;
   bool keep_all_ = true;
+  void update_listening() { listening_.store(!only_for_readers_ || readers_ > 0, std::memory_order_relaxed); }
+  int readers_ = 0;
+  bool only_for_readers_ = false;
   std::atomic<bool> listening_{true};
 };
 
