@@ -21,7 +21,8 @@ build() {
 }
 build key_script_fuzz "$SRC/platform/src/script/key_script.cpp" "$SRC/platform/src/script/recorder.cpp" \
   "$SRC/platform/src/files/output_path.cpp" "$SRC/platform/src/files/whole_file.cpp" \
-  "$SRC/platform/src/keyboard/key_translate.cpp"
+  "$SRC/platform/src/files/host_file_posix.cpp" "$SRC/platform/src/keyboard/key_translate.cpp" \
+  "$SRC/platform/src/keyboard/chosen_keys.cpp"
 build info_file_fuzz "$SRC/platform/src/console/terminal_text.cpp" "$SRC/platform/src/console/text_screen.cpp" \
   "$SRC/platform/src/terminal/cp437.cpp"
 
