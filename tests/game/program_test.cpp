@@ -133,6 +133,11 @@ TEST(Program, UsageErrorsSayWhatIsWrongInOneLineAndExitWithTwo) {
       {"", {"--record", "trace.jsonl"}, " and the recording trace.jsonl are one file"},
       {"", {"--record", linked + "/old.keys", "--snap", "end:" + linked + "/to_old"}, "/to_old and the recording "},
       {"", {"--wav", linked + "/to_new", "--record", linked + "/new.wav"}, "/to_new and the recording "},
+      // Two snapshots too: the later one would replace the one asked for first.
+      {"", {"--snap", "end:s.png", "--snap", "100:s.png"}, "the snapshot s.png and the snapshot s.png are one file"},
+      {"wait snap:./s.png\n", {"--snap", "end:s.png"}, "the snapshot s.png and the snapshot ./s.png are one file"},
+      {"wait snap:s.png\n+100 snap:s.png\n", {}, "the snapshot s.png and the snapshot s.png are one file"},
+      {"", {"--snap", "end:" + linked + "/to_old", "--snap", "1:" + linked + "/old.keys"}, "/to_old and the snapshot "},
   };
   for (const Case& c : cases) {
     const harness::Run run = harness::run_vantu6(c.script, c.args);

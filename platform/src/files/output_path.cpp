@@ -97,6 +97,19 @@ bool same_output(const std::string& a, const std::string& b) {
   return new_name_key(ta) == new_name_key(tb);
 }
 
+std::string output_key(const std::string& path) {
+  if (path.empty()) return "";
+  const std::string target = follow_links(path);
+  std::error_code error;
+  const std::filesystem::file_status st = std::filesystem::status(fs_path(target), error);
+  if (std::filesystem::is_character_file(st)) return "";
+  if (std::filesystem::exists(st)) {
+    const std::filesystem::path real = std::filesystem::canonical(fs_path(target), error);
+    if (!error) return name_of(real);
+  }
+  return new_name_key(target);
+}
+
 bool OutputFile::open(const std::string& path, Way way, std::string& error) {
   abandon();
   target_ = follow_links(path);

@@ -24,6 +24,11 @@ std::string output_problem(const std::string& path);
 // write over each other. Character devices (a null device, a terminal) are shared
 // without harm and never count as the same output.
 bool same_output(const std::string& a, const std::string& b);
+// One name for the file an output reaches, for many outputs at once (a key script's
+// snapshots): its real path, links followed (a new name: its folder's real path and the
+// name). Empty for a character device, which is shared without harm. Unlike
+// same_output, two hard links to one file have two keys.
+std::string output_key(const std::string& path);
 
 // The name with every symbolic link of its last component followed (relative links
 // from the folder of the link). Errors (a loop) leave the last name reached.

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,15 +59,28 @@ struct NamedOutput {
 };
 
 // Two outputs that reach one file would write over each other: refused, links followed.
-// Snapshots may share a name (a later one replaces an earlier one, as it always has).
+// Two snapshots too (the later one would replace the earlier one, which the player asked
+// for); a key script's many snapshots are compared by one key each, the other outputs
+// (a few) with every output.
 bool no_shared_output(const std::vector<NamedOutput>& outputs, std::string& error) {
+  auto clash = [&](const NamedOutput& a, const NamedOutput& b) {
+    error = std::string("the ") + a.what + " " + machine::shown(a.path) + " and the " + b.what + " " +
+            machine::shown(b.path) + " are one file";
+    return false;
+  };
+  std::map<std::string, std::size_t> snapshots;  // key -> the first snapshot reaching it
   for (std::size_t a = 0; a < outputs.size(); ++a) {
-    for (std::size_t b = a + 1; b < outputs.size(); ++b) {
-      if (std::string(outputs[a].what) == outputs[b].what) continue;
-      if (!machine::same_output(outputs[a].path, outputs[b].path)) continue;
-      error = std::string("the ") + outputs[a].what + " " + machine::shown(outputs[a].path) + " and the " +
-              outputs[b].what + " " + machine::shown(outputs[b].path) + " are one file";
-      return false;
+    if (std::string(outputs[a].what) != "snapshot") continue;
+    const std::string key = machine::output_key(outputs[a].path);
+    if (key.empty()) continue;
+    if (const auto [it, fresh] = snapshots.emplace(key, a); !fresh) return clash(outputs[it->second], outputs[a]);
+  }
+  for (std::size_t a = 0; a < outputs.size(); ++a) {
+    if (std::string(outputs[a].what) == "snapshot") continue;
+    for (std::size_t b = 0; b < outputs.size(); ++b) {
+      if (b == a || (b < a && std::string(outputs[b].what) != "snapshot")) continue;
+      if (machine::same_output(outputs[a].path, outputs[b].path))
+        return clash(outputs[std::min(a, b)], outputs[std::max(a, b)]);
     }
   }
   return true;
