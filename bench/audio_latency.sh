@@ -78,7 +78,9 @@ for n in range(1, presses + 1):
     m_on = onset // PER_CALLBACK
     # The flush at or after the onset's callback, stepped back by the callbacks between.
     later = [(m, t) for m, t in pts if m >= m_on]
-    span = [(m, t) for m, t in pts if abs(m - m_on) < 100]
+    # The pace from the arrivals after the key only: a device that rested at the menu
+    # wrote nothing for a while before it.
+    span = [(m, t) for m, t in pts if abs(m - m_on) < 100 and t >= before]
     period = (span[-1][1] - span[0][1]) / max(1, span[-1][0] - span[0][0])
     m_f, t_f = later[0]
     onset_wall = t_f - (m_f - m_on) * period

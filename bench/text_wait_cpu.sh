@@ -2,8 +2,8 @@
 # The window's CPU while the closing's text screen waits for its two keys: the
 # information file on the text screen with its blinking X and cursor, under Xvfb with
 # audio rendered in real time (SDL's disk driver into a file of the run's own). The
-# window presents only when the blink turns (every 8 refreshes of 70 Hz), and after a
-# second of silence the sound device is let go until a key comes, so the wait should
+# window presents only when the blink turns (every 8 refreshes of 70 Hz), and after half
+# a second of silence the sound device rests until a tone comes, so the wait should
 # cost well under half a per cent of a core.
 # Usage: bench/text_wait_cpu.sh [path/to/vantu6] [seconds measured, default 30] [scale, default 1]
 #        [further options, e.g. --mute to leave the sound device's share out]

@@ -56,39 +56,60 @@ bool AudioOut::open_device(std::string& warning) {
 }
 
 void AudioOut::close() {
+  // Closing waits for the device's thread to end: it must not be held asleep.
+  if (held_) hold_device(false);
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   device_ = 0;
-  resting_ = false;
+  resting_ = paused_ = false;
   synth_.reset();
   if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audio_started_ = false;
 }
 
+void AudioOut::hold_device(bool on) {
+  if (device_ == 0 || on == held_) return;
+  if (on) {
+    // Taking the lock waits for a callback that runs: the synthesiser is this thread's after it.
+    SDL_LockAudioDevice(device_);
+    SDL_PauseAudioDevice(device_, 1);
+  } else {
+    SDL_PauseAudioDevice(device_, 0);
+    SDL_UnlockAudioDevice(device_);
+  }
+  held_ = on;
+}
+
 void AudioOut::pause(bool on) {
-  if (device_ != 0) SDL_PauseAudioDevice(device_, on ? 1 : 0);
+  paused_ = on;
+  if (on || !resting_) hold_device(on);
 }
 
-bool AudioOut::quiet_for(std::int64_t ns) const {
+void AudioOut::rest_if_quiet(std::int64_t ns) {
+  if (device_ == 0 || resting_) return;
   const std::int64_t buffers = ns * kRateHz / static_cast<std::int64_t>(kNsPerSecond) / kBufferSamples;
-  return device_ != 0 && static_cast<std::int64_t>(quiet_run_.load(std::memory_order_relaxed)) >= buffers;
-}
-
-void AudioOut::rest() {
-  if (device_ == 0) return;
-  // Closing waits for the callback to return: the synthesiser is this thread's after it.
-  SDL_CloseAudioDevice(device_);
-  device_ = 0;
+  if (static_cast<std::int64_t>(quiet_run_.load(std::memory_order_relaxed)) < buffers) return;
+  hold_device(true);
+  // A tone the game has added since the last buffer is still to be played.
+  if (!synth_->caught_up()) {
+    if (!paused_) hold_device(false);
+    return;
+  }
+  rest_end_index_ = speaker_timeline().end_index();
   resting_ = true;
   ++rests_;
 }
 
-bool AudioOut::wake(std::string& warning) {
-  if (!resting_) return true;
+void AudioOut::wake_for_tones() {
+  if (!resting_ || speaker_timeline().end_index() == rest_end_index_) return;
   resting_ = false;
-  QuietStderr quiet;
-  // The stream starts again where virtual time is by the first callback: the synthesiser
-  // seeks there over the silence it did not render.
-  return open_device(warning);
+  quiet_run_.store(0, std::memory_order_relaxed);
+  // The stream starts again where the next buffer begins, over the silence it did not
+  // render (not a jump of a stream that fell behind).
+  const std::int64_t start_ns =
+      static_cast<std::int64_t>(pacer_.virt_for(Pacer::Clock::now())) - kBehindNs -
+      static_cast<std::int64_t>(kBufferSamples) * static_cast<std::int64_t>(kNsPerSecond) / kRateHz;
+  if (start_ns > 0) synth_->seek_ns(static_cast<std::uint64_t>(start_ns));
+  if (!paused_) hold_device(false);
 }
 
 void AudioOut::callback(void* self, Uint8* stream, int len) {

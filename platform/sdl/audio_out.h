@@ -43,23 +43,21 @@ class AudioOut {
   // no device (the run then goes on silent).
   bool open(std::string& warning);
   void close();
-  // True while the sound is the device's, resting or not.
-  bool is_open() const { return device_ != 0 || resting_; }
+  bool is_open() const { return device_ != 0; }
 
-  // A long silence while the game waits for a key can let the device go, so that its
-  // thread no longer wakes for every 5 ms buffer of nothing (the closing's text screen);
-  // wake() opens it again before the game goes on, the synthesiser as it was. Only the
-  // game's thread calls these, while it adds nothing to the timeline.
-  // Whether the device has played at least `ns` of settled silence in a row.
-  bool quiet_for(std::int64_t ns) const;
-  void rest();
-  // Opens the device again after a rest; false with a warning when it cannot be had
-  // any more (the run then goes on silent).
-  bool wake(std::string& warning);
+  // A silence of a moment lets the device rest, so that its thread no longer wakes for
+  // every 5 ms buffer of nothing (the waiting menu, a still moment of a stage, the text
+  // screen): it is paused and its thread held asleep. The game's thread calls these.
+  // rest_if_quiet rests it when it has played `ns` of settled silence in a row and every
+  // tone of the timeline is behind it; wake_for_tones resumes it at once when the game has
+  // added to the timeline since, well before the tone is due (the stream renders a few
+  // milliseconds behind the game), the stream starting again where virtual time is.
+  void rest_if_quiet(std::int64_t ns);
+  void wake_for_tones();
   bool resting() const { return resting_; }
-  // Paused, the device plays silence and the timeline waits where it is.
+  // Paused, the device plays nothing and the timeline waits where it is (its thread held
+  // asleep as in a rest); unpaused, it goes on unless it rests.
   void pause(bool on);
-
   // The player's volume, 0..100 (--volume), and a mute on top of it (the window
   // inactive): both scale only what goes to the device, never the WAV of a headless run.
   void set_volume(int percent) { volume_gain_.store(volume_gain(percent), std::memory_order_relaxed); }
@@ -75,7 +73,7 @@ class AudioOut {
   std::uint64_t resyncs() const { return resyncs_.load(); }
   // Buffers given silence without running the synthesiser (speaker off, settled).
   std::uint64_t silent_buffers() const { return silent_.load(); }
-  // Times the device was let go during a long silence.
+  // Times the device rested in a silence.
   std::uint64_t rests() const { return rests_; }
 
   // Measuring (the pacing benchmark): from each tone change's moment on the wall clock
@@ -86,6 +84,9 @@ class AudioOut {
 
  private:
   bool open_device(std::string& warning);
+  // SDL's pause alone still wakes the device's thread for every buffer, to play silence:
+  // holding the device's lock as well keeps the thread asleep until it is let go.
+  void hold_device(bool on);
   static void callback(void* self, Uint8* stream, int len);
   void fill(float* out, int n);
 
@@ -102,6 +103,9 @@ class AudioOut {
   // Buffers of settled silence since the last one that sounded.
   std::atomic<std::uint64_t> quiet_run_{0};
   bool resting_ = false;
+  bool paused_ = false;
+  bool held_ = false;                 // the device's lock is this thread's
+  std::uint64_t rest_end_index_ = 0;  // the timeline's end when the device went to rest
   std::uint64_t rests_ = 0;
   std::vector<float> scratch_;
   bool measuring_ = false;

@@ -128,6 +128,10 @@ class WindowBackend final : public Backend {
     }
     const std::uint64_t v = now_ns();
     check_stop();
+    // A tone the game started since the last deadline: the resting sound device back
+    // before the sleep, well before the tone is due. A silence of a moment rests it.
+    audio_.wake_for_tones();
+    audio_.rest_if_quiet(kAudioRestNs);
     // Every refresh that virtual time has passed shows the picture at its own moment:
     // the call that crossed it was a delay (which draws nothing) or a drawing call of a
     // few microseconds, so the screen holds now what it held then. Window events are
@@ -162,6 +166,7 @@ class WindowBackend final : public Backend {
 
   bool wait_for_key() override {
     check_stop();
+    audio_.wake_for_tones();  // a tone started just before the wait sounds while it waits
     if (script_.fire_wait(now_ns(), take_snapshot)) return true;
     // Virtual time follows the wall clock from here: no refresh it passes is slept for.
     waiting_ = true;
@@ -193,13 +198,10 @@ class WindowBackend final : public Backend {
       pump_events();
       offer_pad_repeats();
       if (!key_waiting() && script_.fire_wait(now_ns(), take_snapshot)) break;
-      // Nothing can sound before the key. In text mode (the start-up error, the closing's
-      // last screen) the sound device goes after a while of silence: after the key comes
-      // at most a bell. In graphics mode the key starts tones at once (the credits, a
-      // stage), which must not wait for the device to open again.
-      if (text_mode_shown() && audio_.quiet_for(kAudioRestNs)) audio_.rest();
+      // Nothing can sound before the key: once the last tone has died away the sound
+      // device rests, and the first tone after the key wakes it.
+      audio_.rest_if_quiet(kAudioRestNs);
     }
-    wake_audio();
     return true;
   }
 
@@ -463,15 +465,6 @@ class WindowBackend final : public Backend {
     return true;
   }
 
-  // The sound device back after a rest in a wait, before the game goes on. Opening it
-  // takes wall time the modelled PC did not spend.
-  void wake_audio() {
-    if (!audio_.resting()) return;
-    std::string warning;
-    if (!audio_.wake(warning)) std::fprintf(stderr, "vantu6: %s; playing without sound\n", warning.c_str());
-    pacer_.anchor(Pacer::Clock::now(), now_ns());
-  }
-
   // With no sound device nobody consumes the timeline; drop what was played.
   void discard_unheard_tones() {
     SpeakerTimeline& t = speaker_timeline();
@@ -516,8 +509,8 @@ class WindowBackend final : public Backend {
   ScriptPlayer script_;
   std::optional<std::uint32_t> key_arrived_ms_;  // the press behind the next key (measuring)
   static constexpr int kSignalCheckMs = 250;  // how long a sleep waits before looking for signals
-  // The silence in a wait that lets the device go.
-  static constexpr auto kAudioRestNs = static_cast<std::int64_t>(kNsPerSecond);
+  // The settled silence that lets the sound device rest.
+  static constexpr auto kAudioRestNs = static_cast<std::int64_t>(kNsPerSecond / 2);
   std::uint64_t next_refresh_ns_ = 0;
   std::vector<Screen::RowRun> written_;  // the rows the painter wrote since the last present
   std::uint64_t shown_version_ = 0;  // the screen's version last presented

@@ -49,6 +49,9 @@ class SpeakerSynth {
   // past it), skipping what lies between without rendering it. Filters restart.
   void seek_ns(std::uint64_t t_ns);
 
+  // Whether every event of the timeline has been started (none waits for its time).
+  bool caught_up() const { return pending_pos_ >= pending_.size() && next_index_ >= timeline_.end_index(); }
+
   // Index of the next sample render() produces, and its time as the stream's
   // clock counts it (index / rate).
   std::uint64_t position_samples() const { return pos_; }
