@@ -64,7 +64,7 @@ bool parse_uint(std::string_view s, std::uint64_t max, std::uint64_t& value) {
   for (char c : s) {
     if (c < '0' || c > '9') return false;
     const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
-    if (v > (max - d) / 10) return false;
+    if (d > max || v > (max - d) / 10) return false;
     v = v * 10 + d;
   }
   value = v;
