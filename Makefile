@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build play test test-unit test-asan bench soak clean deb package screenshots web windows docs
+.PHONY: all deps build play test test-unit test-asan bench soak clean deb package screenshots video web windows docs
 
 all: build
 
@@ -108,3 +108,10 @@ docs: $(BUILD)/CMakeCache.txt
 # The README's screenshots, from headless demos, into docs/screenshots/.
 screenshots: build
 	scripts/screenshots $(BUILD)/games/vantu6/vantu6 docs/screenshots
+
+# The README's video: the first 10 s of the stage demo, headless (a fixed seed), at the
+# picture's own size; --max-ms ends the run with its status 3.
+video: build
+	@mkdir -p docs/video
+	$(BUILD)/games/vantu6/vantu6 --headless --seed 1 --skip-opening --input scripts/demos/stage.keys \
+	  --max-ms 10000 --video docs/video/stage.webm --video-scale 1 || [ $$? -eq 3 ]

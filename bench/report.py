@@ -6,6 +6,7 @@
   (scripts/demos/game.keys) plain and with --trace, --wav and both, each regression demo
   (tests/demos), and the fixed start-up (to the menu and out); medians with min-max;
 - the same whole game in 1, 2, 4, 8 and all-cores processes at once: the machine's throughput;
+- the same whole game as a video, WebM, MP4 and lossless at scale 1 and 2 (--video);
 - the window under Xvfb through bench/window_pacing.sh (the game's CPU and the X server's at the
   menu and in play, threads, peak memory, launch to the first non-black pixel at the X server,
   wall against virtual time, present intervals, key arrival, every tone change's latency to
@@ -15,7 +16,7 @@
 - every Google Benchmark of vantu6_bench, one row each.
 
 usage: bench/report.py [--build DIR] [--web-build DIR] [--play-s N] [--runs N] [--no-window]
-                       [--no-opengl] [--no-web] [--no-micro]
+                       [--no-opengl] [--no-web] [--no-micro] [--no-video] [--video-runs N]
 """
 import argparse
 import json
@@ -148,6 +149,43 @@ def headless(binary, runs, table):
               verdict(statistics.median(start_ms) <= 3))
     table.add("headless peak memory, whole game", "%.1f MiB (largest of %d runs)" % (max(rss) / 1024, len(rss)))
     return virtual_s["whole game"]
+
+
+def video(binary, game_virtual_s, runs, table):
+    """The whole demo game as a video, each kind at scale 1 and 2, the rounds interleaved:
+    virtual seconds of video per wall second, the CPU it took and the file's size."""
+    game = ["--headless", "--seed", "7", "--input", os.path.join(SRC, "scripts", "demos", "game.keys")]
+    configs = [
+        ("WebM, scale 1", ["--video", "v.webm", "--video-scale", "1"], "", None),
+        ("WebM, scale 2", ["--video", "v.webm", "--video-scale", "2"], ">= 20", 20),
+        ("MP4, scale 1", ["--video", "v.mp4", "--video-scale", "1"], "", None),
+        ("MP4, scale 2", ["--video", "v.mp4", "--video-scale", "2"], "", None),
+        ("lossless, scale 1", ["--video", "v.mkv", "--video-lossless", "--video-scale", "1"], ">= 100", 100),
+        ("lossless, scale 2", ["--video", "v.mkv", "--video-lossless", "--video-scale", "2"], "", None),
+    ]
+    walls = {name: [] for name, _, _, _ in configs}
+    cpus = {name: [] for name, _, _, _ in configs}
+    sizes = {}
+    with tempfile.TemporaryDirectory() as work:
+        shutil.copy(os.path.join(SRC, "aboutond.txt"), work)
+        for _ in range(runs):
+            for name, args, _, _ in configs:
+                t = time.perf_counter()
+                proc = subprocess.Popen([binary] + game + args, cwd=work, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+                proc.stdout.read()
+                err = proc.stderr.read()
+                _, status, usage = os.wait4(proc.pid, 0)
+                walls[name].append(time.perf_counter() - t)
+                if os.waitstatus_to_exitcode(status) != 0:
+                    table.add("video " + name, "failed: " + err.decode(errors="replace").strip()[-120:])
+                    return
+                cpus[name].append(usage.ru_utime + usage.ru_stime)
+                sizes[name] = os.path.getsize(os.path.join(work, args[1]))
+    for name, _, aim, floor in configs:
+        speeds = [game_virtual_s / w for w in walls[name]]
+        value = "%s virtual s per wall s, %s CPU s, %.1f MB" % (spread(speeds), spread(cpus[name]), sizes[name] / 1e6)
+        table.add("video " + name, value, aim, verdict(statistics.median(speeds) >= floor) if floor else "")
 
 
 def parallel(binary, game_virtual_s, table, rounds=3):
@@ -315,6 +353,8 @@ def main():
     ap.add_argument("--no-opengl", action="store_true", help="leave out the window drawn through OpenGL")
     ap.add_argument("--no-web", action="store_true", help="leave out the web build")
     ap.add_argument("--no-micro", action="store_true", help="leave out vantu6_bench")
+    ap.add_argument("--no-video", action="store_true", help="leave out the videos of the whole game")
+    ap.add_argument("--video-runs", type=int, default=3, help="interleaved rounds of the videos (default 3)")
     a = ap.parse_args()
     binary = os.path.abspath(os.path.join(a.build, "games", "vantu6", "vantu6"))
     bench_binary = os.path.abspath(os.path.join(a.build, "bench", "vantu6_bench"))
@@ -328,6 +368,8 @@ def main():
     game_s = headless(binary, a.runs, table)
     if game_s:
         parallel(binary, game_s, table)
+        if not a.no_video:
+            video(binary, game_s, a.video_runs, table)
     if not a.no_window:
         window(binary, a.play_s, table)
         if not a.no_opengl:

@@ -52,7 +52,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# The libraries are found by dpkg-shlibdeps (SDL2, libpng, zlib, the C++ run-time);
+# The libraries are found by dpkg-shlibdeps (SDL2, libpng, zlib, FFmpeg's libavformat,
+# libavcodec, libavutil and libswscale for the video, the C++ run-time);
 # the stroked fonts are data the program loads at graphics start-up.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "hershey-fonts-data")

@@ -1,5 +1,5 @@
-// The headless backend: virtual time only, keys from the key script, snapshots and the
-// WAV file as outputs. It never sleeps; every run ends by itself.
+// The headless backend: virtual time only, keys from the key script, snapshots, the
+// WAV file and the video as outputs. It never sleeps; every run ends by itself.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -17,6 +17,8 @@
 #include "script/script_player.h"
 #include "speaker/timeline.h"
 #include "speaker/wav.h"
+#include "video/video_feed.h"
+#include "video/video_kind.h"
 
 namespace pc::machine {
 namespace {
@@ -37,10 +39,14 @@ std::string ms_text(std::uint64_t ns) {
 class HeadlessBackend final : public Backend {
  public:
   explicit HeadlessBackend(const Options& options)
-      : player_(loaded_key_script()), wav_(options.wav) {
+      : player_(loaded_key_script()), wav_(options.wav), video_path_(options.video),
+        video_lossless_(options.video_lossless), video_scale_(options.video_scale) {
     // The speaker's changes are stored only for the outputs that read them, each
-    // registered as a reader (a run with none stores nothing).
+    // registered as a reader (a run with none stores nothing): the WAV file, rendered at
+    // the end, needs all of them kept; the video (registered when it opens) reads them
+    // as the run goes, and lets go of what it has heard when it reads alone.
     speaker_timeline().store_only_for_readers();
+    speaker_timeline().set_keep_all(!wav_.empty());
     if (!wav_.empty()) wav_reader_.emplace(speaker_timeline());
     for (const SnapRequest& s : options.snaps) {
       if (s.at_end) {
@@ -50,7 +56,7 @@ class HeadlessBackend final : public Backend {
       }
     }
     std::stable_sort(timed_snaps_.begin(), timed_snaps_.end(),
-                     [](const SnapRequest& a, const SnapRequest& b) { return a.time_ms < b.time_ms; });
+                     [](const SnapRequest& a, const SnapRequest& b) { return a.time_ns < b.time_ns; });
     if (options.max_ms) {
       max_ns_ = *options.max_ms * kNsPerMs;
       max_ms_ = *options.max_ms;
@@ -58,6 +64,16 @@ class HeadlessBackend final : public Backend {
     }
     note_idle(now_ns());
     schedule();
+  }
+
+  bool open_outputs(std::string& error) override {
+    if (video_path_.empty()) return true;
+    VideoKind kind{};
+    if (!video_kind_for(video_path_, video_lossless_, kind, error)) return false;
+    if (!video_.open(video_path_, kind, video_scale_, error)) return false;
+    video_on_ = true;
+    schedule();
+    return true;
   }
 
   bool open_screen(std::string&) override { return true; }
@@ -95,8 +111,9 @@ class HeadlessBackend final : public Backend {
     set_deadline_ns(UINT64_MAX);
     // A snapshot whose moment never came is worth a word: the file will not be there.
     for (std::size_t n = next_snap_; n < timed_snaps_.size(); ++n) {
-      std::fprintf(stderr, "vantu6: the run ended at %s ms, before the snapshot %s at %" PRIu64 " ms\n",
-                   ms_text(now_ns()).c_str(), shown(timed_snaps_[n].file).c_str(), timed_snaps_[n].time_ms);
+      std::fprintf(stderr, "vantu6: the run ended at %s ms, before the snapshot %s at %s ms\n",
+                   ms_text(now_ns()).c_str(), shown(timed_snaps_[n].file).c_str(),
+                   ms_text(timed_snaps_[n].time_ns).c_str());
     }
     player_.for_each_unfired_snap([](const std::string& file, int line_no) {
       std::fprintf(stderr, "vantu6: the run ended before line %d of the key script, so %s was not taken\n", line_no,
@@ -106,6 +123,14 @@ class HeadlessBackend final : public Backend {
     if (!wav_.empty()) {
       std::string error;
       if (!write_wav(wav_, now_ns(), error)) {
+        std::fprintf(stderr, "vantu6: %s\n", error.c_str());
+        note_output_failure();
+      }
+    }
+    if (video_on_) {
+      video_on_ = false;
+      std::string error;
+      if (!video_.finish(now_ns(), error)) {
         std::fprintf(stderr, "vantu6: %s\n", error.c_str());
         note_output_failure();
       }
@@ -122,10 +147,12 @@ class HeadlessBackend final : public Backend {
     const std::uint64_t now = now_ns();
     player_.fire_due(now, take_snapshot);
     note_idle(now);
-    while (next_snap_ < timed_snaps_.size() && timed_snaps_[next_snap_].time_ms * kNsPerMs <= now) {
+    while (next_snap_ < timed_snaps_.size() && timed_snaps_[next_snap_].time_ns <= now) {
       take_snapshot(timed_snaps_[next_snap_].file);
       ++next_snap_;
     }
+    // The refreshes up to now, each showing the picture as it stands.
+    if (video_on_) video_.at(now);
     if (now >= max_ns_) {
       std::fprintf(stderr, "vantu6: --max-ms %" PRIu64 " reached; the run stops at %s ms\n", max_ms_,
                    ms_text(now).c_str());
@@ -149,7 +176,8 @@ class HeadlessBackend final : public Backend {
 
   void schedule() {
     std::uint64_t next = std::min(player_.next_due_ns(), max_ns_);
-    if (next_snap_ < timed_snaps_.size()) next = std::min(next, timed_snaps_[next_snap_].time_ms * kNsPerMs);
+    if (next_snap_ < timed_snaps_.size()) next = std::min(next, timed_snaps_[next_snap_].time_ns);
+    if (video_on_) next = std::min(next, video_.next_frame_ns());
     if (idle_limit_ && idle_) next = std::min(next, idle_since_ns_ + kIdleLimitNs);
     next = std::min(next, now_ns() + kStopCheckNs);
     set_deadline_ns(next);
@@ -158,6 +186,11 @@ class HeadlessBackend final : public Backend {
   ScriptPlayer player_;
   std::string wav_;
   std::optional<SpeakerTimeline::Reader> wav_reader_;  // the WAV file, written at the end
+  std::string video_path_;
+  bool video_lossless_ = false;
+  int video_scale_ = 2;
+  VideoFeed video_;
+  bool video_on_ = false;
   std::vector<SnapRequest> timed_snaps_;
   std::size_t next_snap_ = 0;
   std::vector<std::string> end_snaps_;

@@ -78,7 +78,7 @@ TEST(Docs, TheFolderMapsNameWhatIsThere) {
   namespace fs = std::filesystem;
   const fs::path root = VANTU_SOURCE_DIR;
   const std::regex named(R"(`([A-Za-z0-9_]+)\.(cpp|h|\*)`)");
-  const char* const kMapped[] = {"platform/headless", "platform/sdl", "platform/src/console"};
+  const char* const kMapped[] = {"platform/headless", "platform/sdl", "platform/src/console", "platform/video"};
   for (const char* folder : kMapped) {
     SCOPED_TRACE(folder);
     const std::string readme = harness::read_file((root / folder / "README.md").string());

@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include "graphics/scaler.h"
 #include "graphics/screen.h"
 
 namespace harness {
@@ -58,6 +59,34 @@ Snapshot read_png(const std::string& path) {
   Snapshot shot;
   shot.load(path);
   return shot;
+}
+
+Snapshot window_picture_of(const std::string& path, int w, int h) {
+  const Snapshot in = read_png(path);
+  Snapshot out;
+  if (!in.ok()) return out;
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(in.width) * static_cast<std::size_t>(in.height));
+  for (int y = 0; y < in.height; ++y)
+    for (int x = 0; x < in.width; ++x) {
+      const int c = in.index(x, y);
+      if (c < 0) return out;
+      indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(in.width) + static_cast<std::size_t>(x)] =
+          static_cast<std::uint8_t>(c);
+    }
+  std::uint32_t lut[16];
+  for (int c = 0; c < 16; ++c) lut[c] = pc::machine::palette_rgb(c);
+  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  pc::machine::scale_picture(pc::machine::Scaling::sharp, indices.data(), in.width, in.height, lut, scaled.data(), w,
+                             h);
+  out.width = w;
+  out.height = h;
+  out.rgb.reserve(scaled.size() * 3);
+  for (const std::uint32_t p : scaled) {
+    out.rgb.push_back(static_cast<unsigned char>(p >> 16));
+    out.rgb.push_back(static_cast<unsigned char>(p >> 8));
+    out.rgb.push_back(static_cast<unsigned char>(p));
+  }
+  return out;
 }
 
 }  // namespace harness

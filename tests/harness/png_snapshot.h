@@ -30,5 +30,8 @@ struct Snapshot {
 
 // The snapshot at path; not ok() when it cannot be read.
 Snapshot read_png(const std::string& path);
+// The snapshot at path as the window shows it in a w x h 4:3 area by its sharp rule
+// (graphics/scaler.h); not ok() when it cannot be read or has colours of no palette.
+Snapshot window_picture_of(const std::string& path, int w, int h);
 
 }  // namespace harness

@@ -302,8 +302,8 @@ TEST_F(HeadlessTest, SnapshotsShowTheScreenAtTheirMoments) {
   char dir_template[] = "/tmp/vantu6-headless-XXXXXX";
   const std::string dir = mkdtemp(dir_template);
   Options o;
-  o.snaps = {SnapRequest{false, 150, dir + "/at150.png"}, SnapRequest{false, 50, dir + "/at50.png"},
-             SnapRequest{true, 0, dir + "/end.png"}};
+  o.snaps = {SnapRequest{false, 150 * kNsPerMs, dir + "/at150.png"},
+             SnapRequest{false, 50 * kNsPerMs, dir + "/at50.png"}, SnapRequest{true, 0, dir + "/end.png"}};
   const int status = run("120 snap:" + dir + "/line120.png\nwait snap:" + dir + "/waiting.png\n", [&] {
     screen().graphics_mode = true;  // in text mode a snapshot is the text screen
     screen().set(0, 0, 4);
@@ -331,7 +331,7 @@ TEST_F(HeadlessTest, ASnapshotThatCannotBeWrittenFailsTheRun) {
   char dir_template[] = "/tmp/vantu6-headless-XXXXXX";
   const std::string dir = mkdtemp(dir_template);
   Options o;
-  o.snaps = {SnapRequest{false, 10, dir + "/gone/a.png"}};
+  o.snaps = {SnapRequest{false, 10 * kNsPerMs, dir + "/gone/a.png"}};
   EXPECT_FALSE(output_failed());
   EXPECT_EQ(run("", [] { pc::delay(20); }, o), 0);
   EXPECT_TRUE(output_failed());

@@ -150,6 +150,7 @@ bool OutputFile::open(const std::string& path, Way way, std::string& error) {
     return false;
   }
   errno_ = 0;
+  seekable_ = !exists || S_ISREG(st.st_mode);
   buffer_.clear();
   buffer_limit_ = way == Way::whole ? kWholeBufferBytes : kStreamedBufferBytes;
   return true;
@@ -186,6 +187,12 @@ bool OutputFile::flush() {
   }
   buffer_.clear();
   return errno_ == 0;
+}
+
+std::int64_t OutputFile::seek(std::int64_t offset, int whence) {
+  if (!seekable() || !flush()) return -EBADF;
+  const off_t at = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  return at < 0 ? -errno : static_cast<std::int64_t>(at);
 }
 
 bool OutputFile::commit(std::string& error) {

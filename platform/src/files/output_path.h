@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace pc::machine {
@@ -68,10 +69,17 @@ class OutputFile {
   void abandon();
   // False once a write has failed.
   bool ok() const { return errno_ == 0; }
+  // True when the bytes go to a regular file (its temporary or itself), where a
+  // container may go back to fill in a size or an index; a FIFO or a device is not.
+  bool seekable() const { return fd_ >= 0 && seekable_; }
+  // Hands the buffer to the system and moves the file's offset (lseek's whence); the
+  // new offset, or a negative errno when it cannot.
+  std::int64_t seek(std::int64_t offset, int whence);
 
  private:
   int fd_ = -1;
   int errno_ = 0;  // the first failure's
+  bool seekable_ = false;
   std::string buffer_;
   std::size_t buffer_limit_ = 0;
   std::string target_;

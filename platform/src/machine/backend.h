@@ -21,6 +21,12 @@ class Backend {
   // standard error as well as onto the text screen (headless, or no display to
   // show the text screen on); false when only the text screen shows them.
   virtual bool text_to_streams() { return true; }
+  // Before the game starts: the outputs the backend writes as the run goes (the
+  // headless video). False with a message for a usage error.
+  virtual bool open_outputs(std::string& error) {
+    (void)error;
+    return true;
+  }
   // Virtual time has reached the deadline the backend set (set_deadline_ns).
   virtual void on_deadline() = 0;
   // getch found the type-ahead buffer empty: return true once a key byte is queued,

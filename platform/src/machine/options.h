@@ -13,7 +13,7 @@ namespace pc::machine {
 
 struct SnapRequest {
   bool at_end = false;       // --snap end:FILE
-  std::uint64_t time_ms = 0; // --snap MS:FILE
+  std::uint64_t time_ns = 0; // --snap MS:FILE (MS with up to six decimals)
   std::string file;
 };
 
@@ -29,6 +29,9 @@ struct Options {
   bool trace_text = false;
   std::vector<SnapRequest> snaps;
   std::string wav;
+  std::string video;           // --video FILE
+  bool video_lossless = false;
+  int video_scale = 2;         // 1..4
   std::optional<std::uint64_t> max_ms;
   std::string machine = "default";
   std::string record;

@@ -164,6 +164,11 @@ CommandLine parse_command_line(int argc, const char* const* argv, Options& out, 
     if (!o.snaps.empty()) return bad("--snap works with --headless only");
     if (!o.wav.empty()) return bad("--wav works with --headless only");
     if (o.max_ms) return bad("--max-ms works with --headless only");
+    if (!o.video.empty()) return bad("--video works with --headless only");
+  }
+  if (o.video.empty()) {
+    if (o.video_lossless) return bad("--video-lossless works with --video only");
+    if (app.count("--video-scale") > 0) return bad("--video-scale works with --video only");
   }
   out = o;
   if (write_settings) {

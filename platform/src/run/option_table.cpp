@@ -50,6 +50,13 @@ bool set_scale(const std::string& s, Options& o, std::string& error) {
   return true;
 }
 
+bool set_video_scale(const std::string& s, Options& o, std::string& error) {
+  std::uint64_t n = 0;
+  if (!parse_number(s, 4, n) || n == 0) return fail(error, "wants a whole factor 1..4, not '" + s + "'");
+  o.video_scale = static_cast<int>(n);
+  return true;
+}
+
 bool set_volume(const std::string& s, Options& o, std::string& error) {
   std::uint64_t n = 0;
   if (!parse_number(s, 100, n)) return fail(error, "wants a number 0..100, not '" + shown(s) + "'");
@@ -83,11 +90,11 @@ bool set_snap(const std::string& s, Options& o, std::string& error) {
   SnapRequest r;
   const std::string when = s.substr(0, colon);
   r.file = s.substr(colon + 1);
-  std::uint64_t n = 0;
+  std::uint64_t ns = 0;
   if (when == "end") {
     r.at_end = true;
-  } else if (parse_number(when, kLongestRunMs, n)) {
-    r.time_ms = n;
+  } else if (when[0] >= '0' && when[0] <= '9' && parse_ms_time(when, ns)) {
+    r.time_ns = ns;
   } else {
     return fail(error, "wants MS:FILE or end:FILE, not '" + shown(s) + "'");
   }
@@ -195,10 +202,17 @@ std::vector<OptionSpec> make_option_table() {
   flag("trace-text", &Options::trace_text, false,
        "Add every text drawn on the graphics screen to the trace, with its place, colour, font and size");
   value("snap", "MS:FILE", set_snap, false,
-        "With --headless: a PNG of the screen at virtual time MS, or at the end with end:FILE (640 x 480 in "
+        "With --headless: a PNG of the screen at virtual time MS (up to six decimals), or at the end with end:FILE (640 x 480 in "
         "graphics mode, the 720 x 400 text screen in text mode); repeatable");
   t.back().repeatable = true;
   value("wav", "FILE", set_text<&Options::wav>, false, "With --headless: the speaker's sound as a 48 kHz WAV file");
+  value("video", "FILE", set_text<&Options::video>, false,
+        "With --headless: the run as a video, a frame at every refresh (59.94 Hz) as the window shows it, with the "
+        "speaker's sound; by the name's end: .webm (VP9 and Opus), .mp4 (H.264 and AAC), .mkv with --video-lossless");
+  flag("video-lossless", &Options::video_lossless, false,
+       "Make the .mkv video lossless (FFV1 and FLAC): every frame decodes to the picture exactly");
+  value("video-scale", "N", set_video_scale, false,
+        "The video's size: N times 640 x 480, 1 to 4 (default 2), whole pixels with no smoothing");
   value("max-ms", "N", set_max_ms, false, "With --headless: stop after N virtual milliseconds, with exit status 3");
   value("machine", "NAME", set_machine, true, "The modelled PC: " + machine_names());
   t.back().default_value = "default";
@@ -280,7 +294,7 @@ const std::vector<ExitDoc>& exit_table() {
       {"2", "a usage error, a bad key script or a bad settings file (the message names the file and line)"},
       {"3", "--max-ms stopped a headless run, or a headless run's key script can give no more keys and the game "
             "has not waited for one in 600 virtual seconds"},
-      {"4", "an output (trace, snapshot, WAV file, recording, the file of --write-settings) could not be written"},
+      {"4", "an output (trace, snapshot, WAV file, video, recording, the file of --write-settings) could not be written"},
       {"70", "an internal error, such as the memory running out (the message says which)"},
       {"128+N", "signal N ended the program: any signal whose default is to end it (130 SIGINT, 143 SIGTERM, 129 SIGHUP, "
                 "131 SIGQUIT, 138 SIGUSR1, 142 SIGALRM ...), with the terminal restored and every output finished (a "

@@ -28,6 +28,8 @@
 #include "speaker/wav.h"
 #include "terminal/terminal.h"
 #include "trace/trace_writer.h"
+#include "video/video_kind.h"
+#include "video/video_out.h"
 #if VANTU_HAVE_SDL
 #include "run/window_plugin.h"
 #endif
@@ -114,6 +116,16 @@ bool outputs_ok(const machine::Options& o, const machine::KeyScript* script, std
   if (!o.record.empty() &&
       (!machine::output_path_ok(o.record, "recording", error) || !not_the_input(o.record, "recording", o, error)))
     return false;
+  if (!o.video.empty()) {
+    machine::VideoKind kind{};
+    if (!machine::video_kind_for(o.video, o.video_lossless, kind, error)) return false;
+    if (!machine::video_built()) {
+      error = "--video: this vantu6 was built without the video (VANTU_WITH_VIDEO)";
+      return false;
+    }
+    if (!machine::output_path_ok(o.video, "video", error) || !not_the_input(o.video, "video", o, error)) return false;
+    outputs.push_back({"video", o.video});
+  }
   if (!o.wav.empty()) outputs.push_back({"WAV file", o.wav});
   if (!o.trace.empty()) outputs.push_back({"trace file", o.trace});
   if (!o.record.empty()) outputs.push_back({"recording", o.record});
@@ -197,6 +209,11 @@ int run_program(int argc, char** argv, void (*game_main)()) {
   std::unique_ptr<machine::Backend> backend = make_backend(o, error);
   if (!backend) return usage_error(error);
 
+  // The video is written as the run goes: opened now (a FIFO waits for its reader).
+  if (!backend->open_outputs(error)) {
+    if (const int stopped = machine::stop_requested()) return stopped;
+    return usage_error(error);
+  }
   // The recording is only checked here (it is written at the end), so nothing is left to
   // remove when it is refused; the trace is opened last.
   if (!o.record.empty() && !machine::record_open(o.record, *o.seed, error)) return usage_error(error);

@@ -71,8 +71,10 @@ bool parse_uint(std::string_view s, std::uint64_t max, std::uint64_t& value) {
   return true;
 }
 
+}  // namespace
+
 // Milliseconds with up to six decimals, to nanoseconds.
-bool parse_ms(std::string_view s, std::uint64_t& ns) {
+bool parse_ms_time(std::string_view s, std::uint64_t& ns) {
   const std::size_t dot = s.find('.');
   std::uint64_t whole = 0;
   if (!parse_uint(s.substr(0, dot), kLongestRunMs, whole)) return false;
@@ -88,6 +90,8 @@ bool parse_ms(std::string_view s, std::uint64_t& ns) {
   ns = whole * kNsPerMs + frac_ns;
   return true;
 }
+
+namespace {
 
 std::vector<std::string_view> split_tokens(std::string_view line) {
   std::vector<std::string_view> tokens;
@@ -189,12 +193,12 @@ bool parse_key_script(std::string_view text, const std::string& file, KeyScript&
       time_known = false;
     } else if (when[0] == '+') {
       sl.when = ScriptWhen::after;
-      if (!parse_ms(when.substr(1), sl.time_ns)) return fail("bad relative time", when);
+      if (!parse_ms_time(when.substr(1), sl.time_ns)) return fail("bad relative time", when);
       known_ns += sl.time_ns;
       if (known_ns > kLongestRunMs * kNsPerMs) return fail("time beyond the longest run", when);
     } else if (when[0] >= '0' && when[0] <= '9') {
       sl.when = ScriptWhen::at;
-      if (!parse_ms(when, sl.time_ns)) return fail("bad time", when);
+      if (!parse_ms_time(when, sl.time_ns)) return fail("bad time", when);
       if (time_known && sl.time_ns < known_ns) return fail("time before the previous line's time", when);
       time_known = true;
       known_ns = sl.time_ns;

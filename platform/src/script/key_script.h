@@ -56,6 +56,8 @@ struct KeyScript {
 
 // A key name, character, byte:N or ext:N; false when the token is none of these.
 bool parse_key_token(std::string_view token, ScriptKey& key);
+// A time in milliseconds with up to six decimals (a key script's, --snap's), to ns.
+bool parse_ms_time(std::string_view text, std::uint64_t& ns);
 
 // Parses a whole script. On a bad line: false, and error is "FILE:LINE: what 'TOKEN'".
 bool parse_key_script(std::string_view text, const std::string& file, KeyScript& script, std::string& error);

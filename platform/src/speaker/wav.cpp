@@ -16,7 +16,7 @@
 namespace pc::machine {
 namespace {
 
-constexpr int kRateHz = 48000;
+constexpr int kRateHz = kWavRateHz;
 constexpr std::size_t kBlock = 4096;
 constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;  // the RIFF size field is 32 bits
 
@@ -54,7 +54,9 @@ std::vector<unsigned char> wav_header(std::uint32_t data_bytes) {
   return h;
 }
 
-std::int16_t to_pcm(float x) {
+}  // namespace
+
+std::int16_t wav_sample(float x) {
   // The synthesiser stays well inside [-1, 1]; saturate rather than wrap if not.
   const double v = std::clamp(static_cast<double>(x), -1.0, 1.0) * 32767.0;
   // Rounded half away from zero, as lround does, without its call per sample: the
@@ -66,15 +68,17 @@ std::int16_t to_pcm(float x) {
   return static_cast<std::int16_t>(n);
 }
 
-}  // namespace
+std::uint64_t wav_samples_until(std::uint64_t end_ns) {
+  return static_cast<std::uint64_t>(
+      std::ceil(static_cast<double>(end_ns) * kRateHz / static_cast<double>(kNsPerSecond)));
+}
 
 bool write_wav(const std::string& path, std::uint64_t end_ns, std::string& error) {
   if (path.empty()) {
     error = failure(path, "no file name", 0);
     return false;
   }
-  const auto frames =
-      static_cast<std::uint64_t>(std::ceil(static_cast<double>(end_ns) * kRateHz / static_cast<double>(kNsPerSecond)));
+  const std::uint64_t frames = wav_samples_until(end_ns);
   if (frames * 2 > kMaxDataBytes) {
     error = failure(path, "the run is too long for a WAV file", 0);
     return false;
@@ -99,7 +103,7 @@ bool write_wav(const std::string& path, std::uint64_t end_ns, std::string& error
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBlock));
     synth.render(samples.data(), n);
     for (std::size_t i = 0; i < n; ++i) {
-      const auto v = static_cast<std::uint16_t>(to_pcm(samples[i]));
+      const auto v = static_cast<std::uint16_t>(wav_sample(samples[i]));
       bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
       bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
     }
