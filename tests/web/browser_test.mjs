@@ -190,6 +190,35 @@ await check('a demo replays to its end with the native run\'s trace', async () =
   return problems;
 });
 
+await check('a key script that cannot be fetched, or a usage error, is said on the page, as text', async () => {
+  const problems = [];
+  // At the network level (a blob of this site that is gone): no rejection left unhandled.
+  {
+    const { page, seen } = await openPage(`?input=${encodeURIComponent(`blob:${origin}/00000000-0000-0000-0000-000000000000`)}&autostart`);
+    const said = await page.waitForFunction(() => /Cannot load the key script/.test(document.getElementById('status').textContent),
+                                            { timeout: 20_000, polling: 200 }).then(() => '', () => 'nothing');
+    if (said) problems.push(`a blob gone: the page said ${JSON.stringify(await page.$eval('#status', (e) => e.textContent))}`);
+    const unhandled = seen.errors.filter((e) => /Uncaught|unhandled/i.test(e));
+    if (unhandled.length) problems.push(`a blob gone: ${unhandled.join(' | ')}`);
+    await page.close();
+  }
+  // A bad key script: the program's own message, its bytes as text (never as HTML).
+  writeFileSync(join(root, 'keys/bad.keys'), '0 x\n+100 <img/src=x/onerror=alert(1)>\n');
+  {
+    const { page } = await openPage('?input=/keys/bad.keys&autostart');
+    await page.waitForFunction(() => window.vantu6.ended, { timeout: 60_000, polling: 200 });
+    const shown = await page.evaluate(() => ({ text: document.getElementById('status').textContent,
+                                               images: document.querySelectorAll('#status img').length,
+                                               status: window.vantu6.status }));
+    if (shown.status !== 2) problems.push(`a bad key script ended with ${shown.status}`);
+    if (!shown.text.includes("The game stopped (status 2): /keys.txt:2: unknown key '<img/src=x/onerror=alert(1)>'"))
+      problems.push(`a bad key script: the page said ${JSON.stringify(shown.text)}`);
+    if (shown.images) problems.push('the message became HTML');
+    await page.close();
+  }
+  return problems;
+});
+
 // One page for the menu, the about screen and the text-mode ending, as a player goes.
 const menuRun = nativeRun('menu', 'wait snap:menu.png Down Down Enter\nwait snap:about.png x\nwait snap:menu2.png Esc\nwait snap:text.png Space Enter\n',
                           ['--skip-opening', '--seed', '1']);

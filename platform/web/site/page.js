@@ -393,6 +393,7 @@
 
   // ---- the run ----
   let ready = false, startWanted = false, inputText = null;
+  let lastMessage = '';  // the program's last line on stderr
   const args = [];
   if (params.has('seed')) args.push('--seed', params.get('seed'));
   if (params.has('skip-opening')) args.push('--skip-opening');
@@ -405,12 +406,20 @@
       say(`The key script must come from this site (${location.origin}), not ${url.origin}.`, true);
       return false;
     }
-    const response = await fetch(url);
-    if (!response.ok) {
-      say(`Cannot load the key script ${url.pathname}: ${response.status} ${response.statusText}`, true);
+    // A fetch that fails at the network level (a blob gone, the server gone) rejects:
+    // the page says so instead of waiting on its card for ever.
+    try {
+      const response = await fetch(url);
+      if (!response.ok) {
+        say(`Cannot load the key script ${url.pathname}: ${response.status} ${response.statusText}`, true);
+        return false;
+      }
+      inputText = await response.text();
+    } catch (e) {
+      vantu6.errors.push(String(e));
+      say(`Cannot load the key script ${url.href}: ${e.message || e}`, true);
       return false;
     }
-    inputText = await response.text();
     return true;
   }
 
@@ -441,7 +450,10 @@
       }
     }
     vantu6.ended = true;
-    say(code === 0 ? 'The game has ended.' : `The game stopped (status ${code}).`, code !== 0);
+    // A run that stopped says why on the page as the program said it on stderr (a bad
+    // seed, a bad key script), as text: the message may quote the key script's bytes.
+    const why = code !== 0 && lastMessage ? `: ${lastMessage.replace(/^vantu6: /, '')}` : '.';
+    say(code === 0 ? 'The game has ended.' : `The game stopped (status ${code})${why}`, code !== 0);
     for (const group of controls) group.hidden = true;
     const again = document.createElement('button');
     again.id = 'play-again';
@@ -459,7 +471,10 @@
     page,
     noInitialRun: true,
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    printErr: (text) => {
+      if (text.startsWith('vantu6: ')) lastMessage = text.slice(0, 400);
+      console.warn(text);
+    },
     onExit: ended,  // a run that ended before its first wait (a bad key script)
     onAbort: (what) => {
       vantu6.errors.push(String(what));
