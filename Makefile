@@ -62,11 +62,13 @@ windows: $(BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # Every test: unit, headless game scenarios, the window under Xvfb, the web builds against
-# the native one and in headless Chromium, then the sanitizer build.
+# the native one and in headless Chromium, the Windows build under Wine (label windows),
+# then the sanitizer build.
 test: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTU_WERROR=$(if $(CI),ON,OFF) -DVANTU_TESTS=ON \
-	  -DVANTU_WEB_BUILD=$(abspath $(WEB_BUILD)) $(CMAKE_FLAGS)
+	  -DVANTU_WEB_BUILD=$(abspath $(WEB_BUILD)) -DVANTU_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) $(CMAKE_FLAGS)
 	$(MAKE) web
+	$(MAKE) windows
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 	$(MAKE) test-asan
@@ -87,8 +89,10 @@ BENCH_FLAGS ?=
 bench: build
 	python3 bench/report.py --build $(BUILD) --web-build $(WEB_BUILD) $(BENCH_FLAGS)
 
+# (The Windows build's libraries, built once from Debian's sources, stay: rm -rf
+# $(WINDOWS_BUILD) builds them again.)
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD)/CMakeCache.txt $(WINDOWS_BUILD)/vantu6-windows*
 
 # The Debian package: a build of its own with the /usr prefix, so the data folder the
 # program looks in is the one the package fills. The .deb lands in $(DEB_BUILD)/.

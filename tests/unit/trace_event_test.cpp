@@ -62,6 +62,7 @@ TEST(TraceEvent, AWatchedTraceReachesTheFileInWholeLinesAsItGoes) {
   std::stringstream ss;
   ss << in.rdbuf();
   const std::string seen = ss.str();
+  in.close();  // Windows removes no file that is open
   trace_close();
   ASSERT_GE(seen.size(), 4096u) << "a watcher would see nothing until the run ends";
   EXPECT_EQ(seen.back(), '\n') << "a watcher sees a torn line";
