@@ -2,11 +2,11 @@
 // rounds interleaved, and gives every run's wall time and the child's own peak resident
 // memory, measured from a process small enough not to be the figure itself.
 //
-// A child's peak (wait4's ru_maxrss) is never below the size of the process that
-// started it: the kernel carries the parent's high-water mark over the fork (or the
-// shared memory of a vfork) into the exec. Started from Python, a program "peaks" at
-// Python's 14 MiB; started from here, at this launcher's, which is printed too, so that a
-// figure at or under it reads as "no more than that".
+// A child's peak (wait4's ru_maxrss) is never below the memory of the process it was
+// started from: the kernel counts the memory the exec replaced. Started from Python, a
+// program "peaks" at Python's 14 MiB at least; started here (posix_spawn, which shares
+// this small launcher's memory until the exec), at this launcher's, whose own high-water
+// mark is printed too, so that a figure at or under it reads as "no more than that".
 //
 // usage: launch [--runs N] [--dir DIR] -- NAME PROGRAM ARGS... [-- NAME PROGRAM ARGS...]
 // prints one line per run: "run NAME WALL_MS MAXRSS_KIB STATUS", then
@@ -135,8 +135,15 @@ int main(int argc, char** argv) {
       std::printf("run %s %.3f %ld %d\n", c.name.c_str(), wall, rss, status);
     }
   }
-  rusage self{};
-  getrusage(RUSAGE_SELF, &self);
-  std::printf("launcher %ld\n", self.ru_maxrss);
+  // The launcher's own high-water mark as its memory has it (VmHWM): its ru_maxrss would
+  // carry its own parent's over, as above, but a child replaces this memory, not that.
+  long own_kib = 0;
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+      if (std::sscanf(line, "VmHWM: %ld", &own_kib) == 1) break;
+    std::fclose(status);
+  }
+  std::printf("launcher %ld\n", own_kib);
   return 0;
 }

@@ -95,8 +95,8 @@ def demos():
     return out
 
 
-def headless(binary, runs, table):
-    """Every headless configuration once per round, the rounds interleaved."""
+def headless(binary, runs, table, launcher=None):
+    """Every headless configuration once per round, the rounds interleaved (through launcher when given)."""
     game = ["--headless", "--seed", "7", "--input", os.path.join(SRC, "scripts", "demos", "game.keys")]
     configs = [
         ("whole game", game, ">= 5000", 5000),
@@ -123,18 +123,43 @@ def headless(binary, runs, table):
             virtual_s[name] = last_trace_ms(os.path.join(work, traced[traced.index("--trace") + 1])) / 1000
         walls = {name: [] for name, _, _, _ in configs}
         starts, rss = [], []
-        for _ in range(runs):
-            for name, args, _, _ in configs:
-                walls[name].append(run_quiet([binary] + args, work)[2])
-            t = time.perf_counter()
-            proc = subprocess.Popen([binary] + start_args, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            proc.communicate()
-            starts.append(time.perf_counter() - t)
-            t = time.perf_counter()
-            proc = subprocess.Popen([binary] + game, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            proc.stdout.read()
-            proc.stderr.read()
-            rss.append(wait4_rusage(proc))
+        launcher_kib = None
+        if launcher:
+            # Every run started from the small launcher, the rounds interleaved: the wall
+            # times and each child's own peak memory (a child of Python starts at Python's).
+            cmd = [launcher, "--runs", str(runs), "--dir", work]
+            for n, (_, args, _, _) in enumerate(configs):
+                cmd += ["--", "c%d" % n, binary] + args
+            cmd += ["--", "start", binary] + start_args
+            proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            if proc.returncode != 0:
+                table.add("headless runs", "failed: " + proc.stderr.decode(errors="replace").strip()[-120:])
+                return
+            for line in proc.stdout.decode().splitlines():
+                f = line.split()
+                if f[0] == "launcher":
+                    launcher_kib = int(f[1])
+                    continue
+                wall, kib = float(f[2]) / 1000, int(f[3])
+                if f[1] == "start":
+                    starts.append(wall)
+                    continue
+                name = configs[int(f[1][1:])][0]
+                walls[name].append(wall)
+                if name == "whole game":
+                    rss.append(kib)
+        else:
+            for _ in range(runs):
+                for name, args, _, _ in configs:
+                    walls[name].append(run_quiet([binary] + args, work)[2])
+                t = time.perf_counter()
+                proc = subprocess.Popen([binary] + start_args, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                proc.communicate()
+                starts.append(time.perf_counter() - t)
+                proc = subprocess.Popen([binary] + game, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                proc.stdout.read()
+                proc.stderr.read()
+                rss.append(wait4_rusage(proc))
     start_ms = [1000 * w for w in starts]
     for name, _, aim, floor in configs:
         speeds = [virtual_s[name] / w for w in walls[name]]
@@ -147,7 +172,12 @@ def headless(binary, runs, table):
                 table.add("  the same without the start-up", "%s virtual s per wall s" % spread(alone, "%.0f"))
     table.add("headless start-up (to the menu and out)", "%s ms" % spread(start_ms, "%.2f"), "<= 3 ms",
               verdict(statistics.median(start_ms) <= 3))
-    table.add("headless peak memory, whole game", "%.1f MiB (largest of %d runs)" % (max(rss) / 1024, len(rss)))
+    if launcher_kib:
+        table.add("headless peak memory, whole game", "%.1f MiB (largest of %d runs; started from a launcher of %.1f MiB)"
+                  % (max(rss) / 1024, len(rss), launcher_kib / 1024))
+    else:
+        table.add("headless peak memory, whole game", "%.1f MiB (largest of %d runs, started from Python: at least Python's "
+                  "own size; build bench/vantu6_launch for the program's own)" % (max(rss) / 1024, len(rss)))
     return virtual_s["whole game"]
 
 
@@ -303,8 +333,12 @@ def web(web_build, table):
     table.add("web renderer CPU: empty page, menu waiting, in play", "%s, %s, %s %% of a core (median of %s)"
               % (empty, f.get("cpu_menu_percent"), f.get("cpu_play_percent"), f.get("runs")),
               "< empty + 5 %", verdict(max(f.get("cpu_menu_percent"), f.get("cpu_play_percent")) < empty + 5))
-    table.add("  a canvas of the screen's size changing every frame", "%s %% of a core (%s): the browser's share of play"
-              % (f.get("cpu_canvas_percent"), f.get("screen")))
+    table.add("  a bare canvas given the same rows at the same rate", "%s %% of a core (%s, %s puts a second of %s rows): "
+              "the browser's share of play" % (f.get("cpu_canvas_percent"), f.get("screen"), f.get("play_puts_per_s"),
+                                                f.get("play_rows_per_put")))
+    own = f.get("cpu_page_own_percent")
+    table.add("  the page's own share of play (play less the bare canvas)", "%s %% of a core" % own, "< 5 %",
+              verdict(own is not None and own < 5))
 
 
 def key_to_sound(binary, table):
@@ -365,7 +399,8 @@ def main():
 
     table = Table()
     load_before = os.getloadavg()[0]
-    game_s = headless(binary, a.runs, table)
+    launcher = os.path.abspath(os.path.join(a.build, "bench", "vantu6_launch"))
+    game_s = headless(binary, a.runs, table, launcher if os.access(launcher, os.X_OK) else None)
     if game_s:
         parallel(binary, game_s, table)
         if not a.no_video:

@@ -1,9 +1,10 @@
 // The web build's figures: the site's size (raw and gzipped), load to first frame, and
 // the renderer's CPU at the waiting menu and in play against an empty page's, in
-// headless Chromium on 127.0.0.1. A third page, a canvas of the size and place of the
-// game's screen in that window, of which a row at the top and one at the bottom change
-// at every frame, shows what the browser itself spends on a picture that changes as
-// often and as far apart as the stage's does. Each figure is the median of the runs; the
+// headless Chromium on 127.0.0.1. A fourth page, a bare canvas of the size and place of
+// the game's screen in that window, given as many rows as often as the page put in play
+// (counted there), by turns near its top and its bottom, shows what the browser itself
+// spends on taking and showing such a picture; play less it is the page's own share.
+// Each figure is the median of the runs; the
 // CPU of the whole browser (every process of its profile) is given beside the
 // renderer's, and in play what a frame costs the page (the game's scaling of its changed
 // rows into the canvas and their putting there). Prints a table and, last, one JSON line.
@@ -51,7 +52,10 @@ const root = join(work, 'root');
 mkdirSync(join(root, 'keys'), { recursive: true });
 symlinkSync(site, join(root, 'site'));
 writeFileSync(join(root, 'empty.html'), '<!doctype html><title>empty</title>\n');
-// canvas.html?w=&h=&x=&y=&cw=&ch=: the canvas (cw x ch) shown as w x h page pixels at (x, y).
+// canvas.html?w=&h=&x=&y=&cw=&ch=&puts=&rows=: the canvas (cw x ch) shown as w x h page
+// pixels at (x, y), given `puts` times a second a band of `rows` rows, by turns near its
+// top and near its bottom: the rate and the rows the game's page put in play, so that
+// what it costs the browser to take and show them is measured without the game.
 writeFileSync(join(root, 'canvas.html'), `<!doctype html><title>a changing canvas</title>
 <body style="margin:0;background:#101018"><canvas></canvas><script>
 const q = Object.fromEntries(new URLSearchParams(location.search));
@@ -60,16 +64,19 @@ canvas.width = q.cw;
 canvas.height = q.ch;
 canvas.style = \`position:absolute;left:\${q.x}px;top:\${q.y}px;width:\${q.w}px;height:\${q.h}px\`;
 const c = canvas.getContext('2d', { alpha: false });
-const row = new ImageData(canvas.width, 1);
+const rows = Math.max(1, Math.min(canvas.height, Math.round(Number(q.rows))));
+const band = new ImageData(canvas.width, rows);
+const start = performance.now();
 let n = 0;
-(function frame() {
-  new Uint32Array(row.data.buffer).fill(0xff000000 | ((++n * 2654435761) & 0xffffff));
-  // A row near the top and one near the bottom, as the stage changes its UFOs and its
-  // XIA and status bar in the same frame.
-  c.putImageData(row, 0, n % (canvas.height / 4));
-  c.putImageData(row, 0, canvas.height - 1 - (n % (canvas.height / 4)));
+(function frame(now) {
+  // The puts due by now, as the page's would have come.
+  while (n < ((now - start) / 1000) * Number(q.puts)) {
+    new Uint32Array(band.data.buffer).fill(0xff000000 | ((++n * 2654435761) & 0xffffff));
+    const room = canvas.height - rows;
+    c.putImageData(band, 0, n % 2 ? (n * 7) % (room / 4 + 1) : room - ((n * 7) % (room / 4 + 1)));
+  }
   requestAnimationFrame(frame);
-})();
+})(start);
 </script>
 `);
 // A stage played by a player who steps the XIA now and then and fires.
@@ -145,18 +152,31 @@ for (let run = 0; run < runs; ++run) {
     });
   });
   figures.screen = `${screen.cw}x${screen.ch} shown as ${screen.w}x${screen.h}`;
-  await cpuOf(run, 'canvas', `/canvas.html?${new URLSearchParams(screen)}`, async () => {});
-  await cpuOf(run, 'play', '/site/index.html?skip-opening&autostart&seed=7&input=/keys/play.keys', async () => {
+  let counted = null, rates = null;
+  await cpuOf(run, 'play', '/site/index.html?skip-opening&autostart&seed=7&input=/keys/play.keys', async (page) => {
     await sleep(4000);  // the stage's start
+    counted = await page.evaluate(() => ({ puts: window.vantu6.puts, rows: window.vantu6.rowsPut, t: performance.now() }));
   }, async (page) => {
     // What the game's frames cost the page: scaling the changed rows and putting them.
     const f = await page.evaluate(() => ({ frames: window.vantu6.frames, ms: window.vantu6.frameMs,
-                                           max: window.vantu6.frameMaxMs }));
+                                           max: window.vantu6.frameMaxMs, puts: window.vantu6.puts,
+                                           rows: window.vantu6.rowsPut, t: performance.now() }));
     if (f.frames > 0) {
       note('frame_cost_us', (1000 * f.ms) / f.frames);
       note('frame_cost_max_us', 1000 * f.max);
     }
+    // The rows the page put over the measured seconds, and how often.
+    const puts = f.puts - counted.puts, s = (f.t - counted.t) / 1000;
+    if (puts > 0 && s > 0) {
+      rates = { puts: puts / s, rows: (f.rows - counted.rows) / puts };
+      note('play_puts_per_s', rates.puts);
+      note('play_rows_per_put', rates.rows);
+    }
   });
+  // A bare canvas given the same rows at the same rate: the browser's share of play.
+  const same = rates ?? { puts: 60, rows: 2 };
+  await cpuOf(run, 'canvas', `/canvas.html?${new URLSearchParams({ ...screen, ...same })}`, async () => {});
+  note('cpu_page_own_percent', samples.cpu_play_percent.at(-1) - samples.cpu_canvas_percent.at(-1));
 }
 server.stop();
 rmSync(work, { recursive: true, force: true });
@@ -175,9 +195,11 @@ const rows = [
   ['load to first frame', `${figures.first_frame_ms} ms after navigation start (page's clock), ` +
                           `${figures.load_to_first_frame_ms} ms from the request (test's clock)`],
   ['renderer CPU, empty page', cpu('empty')],
-  [`renderer CPU, changing canvas`, `${cpu('canvas')} (${figures.screen})`],
   ['renderer CPU, waiting menu', cpu('menu')],
   ['renderer CPU, in play', cpu('play')],
+  [`renderer CPU, a bare canvas given the same rows`, `${cpu('canvas')} (${figures.screen}, ` +
+   `${figures.play_puts_per_s} puts a second of ${figures.play_rows_per_put} rows)`],
+  ['the page\'s own share of play', `${figures.cpu_page_own_percent} % of a core (play less the bare canvas)`],
 ];
 if (figures.frame_cost_us !== undefined)
   rows.push(['a frame in play', `${figures.frame_cost_us} us on average to scale and put its rows ` +

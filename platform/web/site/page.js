@@ -24,7 +24,7 @@
   // What tests and the curious can read.
   const vantu6 = (window.vantu6 = { started: false, ended: false, status: null, trace: null, errors: [], phase: '', phases: [], touch,
                                     firstFrameMs: null, samplesQueued: 0, loudest: 0,
-                                    frames: 0, frameMs: 0, frameMaxMs: 0,
+                                    frames: 0, frameMs: 0, frameMaxMs: 0, puts: 0, rowsPut: 0,
                                     pictureCanvas: () => pictureCanvas(),
                                     setScaling: (name) => setScaling(name),
                                     volume: () => (sound.gain ? sound.gain.gain.value : null) });
@@ -164,6 +164,8 @@
       if (vantu6.firstFrameMs === null) vantu6.firstFrameMs = performance.now();
       const image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, rows);
       screenContext.putImageData(image, 0, first);
+      ++vantu6.puts;
+      vantu6.rowsPut += rows;
     },
     frameCost(ms) {
       ++vantu6.frames;
