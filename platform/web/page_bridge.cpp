@@ -21,8 +21,8 @@ EM_JS(void, js_area, (int* out), {
   HEAP32[(out >> 2) + 2] = a.scaling;
 });
 
-EM_JS(void, js_put_rows, (const std::uint8_t* rgba, int width, int first_row, int rows), {
-  Module.page.putRows(HEAPU8.subarray(rgba, rgba + rows * width * 4), width, first_row, rows);
+EM_JS(void, js_put_part, (const std::uint8_t* rgba, int pitch, int x, int y, int w, int h), {
+  Module.page.putPart(HEAPU8.subarray(rgba, rgba + h * pitch * 4), pitch, x, y, w, h);
 });
 
 EM_JS(void, js_frame_cost, (double ms), { Module.page.frameCost(ms); });
@@ -82,8 +82,8 @@ PageArea page_area() {
   return a;
 }
 
-void page_put_rows(const std::uint8_t* rgba, int width, int first_row, int rows) {
-  js_put_rows(rgba, width, first_row, rows);
+void page_put_part(const std::uint8_t* rgba, int pitch, int x, int y, int w, int h) {
+  js_put_part(rgba, pitch, x, y, w, h);
 }
 void page_frame_cost(double ms) { js_frame_cost(ms); }
 

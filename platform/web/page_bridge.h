@@ -21,8 +21,9 @@ struct PageArea {
   Scaling scaling = Scaling::sharp;
 };
 PageArea page_area();
-// Rows first_row .. first_row + rows - 1 of the canvas, width pixels each, as RGBA bytes.
-void page_put_rows(const std::uint8_t* rgba, int width, int first_row, int rows);
+// The w x h pixels at (x, y) of the canvas, from rows of pitch RGBA pixels that start
+// at rgba with the canvas's row y (so its column x is rgba + 4 * x).
+void page_put_part(const std::uint8_t* rgba, int pitch, int x, int y, int w, int h);
 // A frame was drawn, its scaling and sending having taken ms.
 void page_frame_cost(double ms);
 

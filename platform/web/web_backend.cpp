@@ -88,7 +88,7 @@ class CanvasPresenter {
   }
 
   void present_graphics() {
-    const Screen& s = screen();
+    Screen& s = screen();
     const bool fresh = width_ != kScreenWidth;
     resize(kScreenWidth, kScreenHeight);
     const bool moved = area_changed();
@@ -96,7 +96,10 @@ class CanvasPresenter {
     const bool all = fresh || moved || s.bkcolor != bkcolor_;
     version_ = s.version;
     bkcolor_ = s.bkcolor;
-    send_changed_rows(s.pixels.data(), 0, kScreenHeight - 1, all);
+    // Only the rows the painter wrote since the last frame are looked at.
+    s.take_dirty_runs(written_);
+    if (all) written_.assign(1, Screen::RowRun{0, kScreenHeight - 1});
+    send_changed_rows(s.pixels.data(), written_, all);
   }
 
   void present_text(std::uint64_t t_ns) {
@@ -108,16 +111,19 @@ class CanvasPresenter {
     bkcolor_ = 0;      // text mode shows the palette's own black
     version_ = ~0ULL;  // graphics again later: all of it
     if (moved) {
-      send_changed_rows(text_.indices(), 0, kTextPictureHeight - 1, true);
+      written_.assign(1, Screen::RowRun{0, kTextPictureHeight - 1});
     } else if (!rows.none()) {
-      send_changed_rows(text_.indices(), rows.first, rows.last, false);
+      written_.assign(1, Screen::RowRun{rows.first, rows.last});
+    } else {
+      return;
     }
+    send_changed_rows(text_.indices(), written_, moved);
   }
 
-  // Takes the rows first..last whose indices differ from those shown (all of them
+  // Takes the rows of the runs whose indices differ from those shown (all of them
   // when `all`), scales each run of them (runs a few rows apart as one) into the
   // area's pixels and sends the rows of the area they reach.
-  void send_changed_rows(const std::uint8_t* indices, int first, int last, bool all) {
+  void send_changed_rows(const std::uint8_t* indices, const std::vector<Screen::RowRun>& runs, bool all) {
     for (int i = 0; i < 16; ++i) {
       const std::uint32_t rgb = palette_rgb(i == 0 ? bkcolor_ : i);
       // RGBA in memory order: R, G, B, then an opaque alpha.
@@ -129,26 +135,41 @@ class CanvasPresenter {
       scaled_.assign(static_cast<std::size_t>(area_.w) * area_.h, 0);
       all = true;
     }
+    const std::vector<Screen::RowRun> whole{{0, height_ - 1}};
+    const std::vector<Screen::RowRun>& rows = all ? whole : runs;
     const std::size_t w = static_cast<std::size_t>(width_);
-    int run_first = -1, run_last = -1;
+    // The run of rows being gathered, and the columns that changed in it.
+    int run_first = -1, run_last = -1, x_first = width_, x_last = -1;
     auto flush = [&] {
       if (run_first < 0 || !drawable) return;
-      int out_first = 0, out_last = -1;
-      scaler_.scale_rows(shown_.data(), colours_, run_first, run_last, scaled_.data(), area_.w, out_first, out_last);
+      const Area out =
+          scaler_.scale_part(shown_.data(), colours_, run_first, run_last, x_first, x_last, scaled_.data(), area_.w);
       run_first = run_last = -1;
-      if (out_first > out_last) return;
-      page_put_rows(reinterpret_cast<const std::uint8_t*>(&scaled_[static_cast<std::size_t>(out_first) * area_.w]),
-                    area_.w, out_first, out_last - out_first + 1);
+      x_first = width_;
+      x_last = -1;
+      if (out.w <= 0 || out.h <= 0) return;
+      page_put_part(reinterpret_cast<const std::uint8_t*>(&scaled_[static_cast<std::size_t>(out.y) * area_.w]),
+                    area_.w, out.x, out.y, out.w, out.h);
       sent_ = true;
     };
-    for (int y = first; y <= last; ++y) {
-      const std::uint8_t* row = indices + y * w;
-      std::uint8_t* shown = &shown_[y * w];
-      if (!all && std::equal(row, row + w, shown)) continue;
-      std::copy(row, row + w, shown);
-      if (run_first >= 0 && y - run_last > 8) flush();
-      if (run_first < 0) run_first = y;
-      run_last = y;
+    for (const Screen::RowRun& written : rows) {
+      for (int y = std::max(written.first, 0); y <= std::min(written.last, height_ - 1); ++y) {
+        const std::uint8_t* row = indices + y * w;
+        std::uint8_t* shown = &shown_[y * w];
+        int from = 0, to = width_ - 1;
+        if (!all) {
+          // The row's first and last changed columns (none: the row is as shown).
+          from = static_cast<int>(std::mismatch(row, row + w, shown).first - row);
+          if (from == width_) continue;
+          while (to > from && row[to] == shown[to]) --to;
+        }
+        std::copy(row, row + w, shown);
+        if (run_first >= 0 && y - run_last > 8) flush();
+        if (run_first < 0) run_first = y;
+        run_last = y;
+        x_first = std::min(x_first, from);
+        x_last = std::max(x_last, to);
+      }
     }
     flush();
   }
@@ -159,6 +180,7 @@ class CanvasPresenter {
   PageArea area_;
   Scaler scaler_;
   std::vector<std::uint32_t> scaled_;  // the area's pixels
+  std::vector<Screen::RowRun> written_;  // the rows to look at in this frame
   std::uint64_t version_ = 0;
   int bkcolor_ = 0;
   TextPresenter text_;

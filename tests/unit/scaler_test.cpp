@@ -280,5 +280,53 @@ TEST(Scaler, ChangedRowsAreRedoneAsAWholeRedrawWouldDrawThem) {
   }
 }
 
+TEST(Scaler, AChangedPartIsRedoneAsAWholeRedrawWouldDrawIt) {
+  // A sprite's box changed (rows 200..211, columns 101..120, and one pixel at each
+  // corner of the picture): only the output pixels over it are written, and they are
+  // those of a whole redraw; what is returned holds every pixel that changed.
+  struct Case {
+    Scaling s;
+    int sw, sh, dw, dh;
+  };
+  const Case cases[] = {{Scaling::sharp, 640, 480, 928, 696},  {Scaling::sharp, 640, 480, 1024, 768},
+                        {Scaling::nearest, 640, 480, 1024, 768}, {Scaling::integer, 640, 480, 1280, 960},
+                        {Scaling::sharp, 720, 400, 640, 480},    {Scaling::sharp, 720, 400, 1024, 768}};
+  struct Part {
+    int y0, y1, x0, x1;
+  };
+  std::uint32_t lut[16];
+  for (int c = 0; c < 16; ++c) lut[c] = static_cast<std::uint32_t>(c) * 0x0F1E2Du;
+  for (const Case& c : cases) {
+    const Part parts[] = {{200, 211, 101, 120}, {0, 0, 0, 0}, {c.sh - 1, c.sh - 1, c.sw - 1, c.sw - 1}};
+    std::vector<std::uint8_t> src(static_cast<std::size_t>(c.sw) * c.sh);
+    for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>((i * 7 + i / c.sw) % 16);
+    Scaler scaler;
+    scaler.configure(c.s, c.sw, c.sh, c.dw, c.dh);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(c.dw) * c.dh);
+    int first = 0, last = 0;
+    scaler.scale_rows(src.data(), lut, 0, c.sh - 1, out.data(), c.dw, first, last);
+    for (const Part& p : parts) {
+      const auto before = out;
+      for (int y = p.y0; y <= p.y1; ++y)
+        for (int x = p.x0; x <= p.x1; ++x) src[static_cast<std::size_t>(y) * c.sw + x] ^= 9;
+      const Area got = scaler.scale_part(src.data(), lut, p.y0, p.y1, p.x0, p.x1, out.data(), c.dw);
+      std::vector<std::uint32_t> whole(out.size());
+      scale_picture(c.s, src.data(), c.sw, c.sh, lut, whole.data(), c.dw, c.dh);
+      EXPECT_TRUE(out == whole) << static_cast<int>(c.s) << " " << c.dw << "x" << c.dh << " part at " << p.x0 << "," << p.y0;
+      int outside = 0;
+      for (int y = 0; y < c.dh; ++y)
+        for (int x = 0; x < c.dw; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * c.dw + x;
+          const bool in = x >= got.x && x < got.x + got.w && y >= got.y && y < got.y + got.h;
+          outside += !in && whole[i] != before[i];
+        }
+      EXPECT_EQ(outside, 0) << static_cast<int>(c.s) << " " << c.dw << "x" << c.dh;
+      // Not much more than the part's own share of the output.
+      EXPECT_LE(got.w, (p.x1 - p.x0 + 1) * c.dw / c.sw + 3) << c.dw;
+      EXPECT_LE(got.h, (p.y1 - p.y0 + 1) * c.dh / c.sh + 3) << c.dh;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pc::machine

@@ -236,7 +236,10 @@ await check('typed keys (Down Down Enter) reach the about screen', async () => {
     await sleep(100);
   }
   const why = await waitForPicture(player, readPng(join(menuRun, 'about.png')), 20_000);
-  return why ? [`the about screen never showed as natively: ${why}`] : [];
+  if (why) return [`the about screen never showed as natively: ${why}`];
+  // Drawn over the menu part by part, the screen is the about screen scaled as a whole.
+  const shown = await waitForScreen(player, (cw, ch) => scaled(join(menuRun, 'about.png'), 'sharp', cw, ch), 5000);
+  return shown ? [`the screen is not the about screen scaled sharp: ${shown}`] : [];
 });
 
 await check('the text-mode ending appears on the canvas', async () => {

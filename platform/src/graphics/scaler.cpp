@@ -101,11 +101,24 @@ bool Scaler::configured_for(Scaling s, int src_w, int src_h, int dst_w, int dst_
 
 void Scaler::scale_rows(const std::uint8_t* indices, const std::uint32_t lut[16], int first, int last,
                         std::uint32_t* dst, int dst_pitch_px, int& out_first, int& out_last) {
-  out_first = dst_h_;
-  out_last = -1;
+  const Area out = scale_part(indices, lut, first, last, 0, src_w_ - 1, dst, dst_pitch_px);
+  out_first = out.h > 0 ? out.y : dst_h_;
+  out_last = out.h > 0 ? out.y + out.h - 1 : -1;
+}
+
+Area Scaler::scale_part(const std::uint8_t* indices, const std::uint32_t lut[16], int first, int last, int x_first,
+                        int x_last, std::uint32_t* dst, int dst_pitch_px) {
   first = std::max(first, 0);
   last = std::min(last, src_h_ - 1);
-  if (first > last || dst_w_ <= 0) return;
+  x_first = std::max(x_first, 0);
+  x_last = std::min(x_last, src_w_ - 1);
+  if (first > last || x_first > x_last || dst_w_ <= 0) return {};
+  // The output columns that read the changed ones: from the first whose second pixel is
+  // at or right of x_first to the last whose first is at or left of x_last.
+  const auto from = std::partition_point(cols_.begin(), cols_.end(), [&](const Tap& t) { return t.s1 < x_first; });
+  const auto to = std::partition_point(from, cols_.end(), [&](const Tap& t) { return t.s0 <= x_last; });
+  const auto x0 = static_cast<std::size_t>(from - cols_.begin()), x1 = static_cast<std::size_t>(to - cols_.begin());
+  if (x0 >= x1) return {};
   const auto width = static_cast<std::size_t>(dst_w_);
   // Across: each changed source row once, into its wide row.
   for (int y = first; y <= last; ++y) {
@@ -113,16 +126,17 @@ void Scaler::scale_rows(const std::uint8_t* indices, const std::uint32_t lut[16]
     std::uint32_t* out = &wide_rows_[static_cast<std::size_t>(y) * width];
     if (!cols_mixed_) {
       // Whole factors or nearest: every output pixel one source pixel's colour.
-      for (std::size_t x = 0; x < width; ++x) out[x] = lut[in[cols_[x].s0] & 15];
+      for (std::size_t x = x0; x < x1; ++x) out[x] = lut[in[cols_[x].s0] & 15];
       continue;
     }
-    for (std::size_t x = 0; x < width; ++x) {
+    for (std::size_t x = x0; x < x1; ++x) {
       const Tap& t = cols_[x];
       const std::uint32_t a = lut[in[t.s0] & 15];
       out[x] = t.w == 0 ? a : mix(a, lut[in[t.s1] & 15], t.w);
     }
   }
   // Down: every output row that reads a changed row.
+  int out_first = dst_h_, out_last = -1;
   for (int d = 0; d < dst_h_; ++d) {
     const Tap& t = rows_[static_cast<std::size_t>(d)];
     const bool reads = (t.s0 >= first && t.s0 <= last) || (t.s1 >= first && t.s1 <= last);
@@ -133,14 +147,16 @@ void Scaler::scale_rows(const std::uint8_t* indices, const std::uint32_t lut[16]
     std::uint32_t* out = dst + static_cast<std::size_t>(d) * static_cast<std::size_t>(dst_pitch_px);
     const std::uint32_t* a = &wide_rows_[static_cast<std::size_t>(t.s0) * width];
     if (t.w == 0) {
-      std::memcpy(out, a, width * sizeof(std::uint32_t));
+      std::memcpy(out + x0, a + x0, (x1 - x0) * sizeof(std::uint32_t));
     } else {
       const std::uint32_t* b = &wide_rows_[static_cast<std::size_t>(t.s1) * width];
-      for (std::size_t x = 0; x < width; ++x) out[x] = mix(a[x], b[x], t.w);
+      for (std::size_t x = x0; x < x1; ++x) out[x] = mix(a[x], b[x], t.w);
     }
     out_first = std::min(out_first, d);
     out_last = d;
   }
+  if (out_first > out_last) return {};
+  return {static_cast<int>(x0), out_first, static_cast<int>(x1 - x0), out_last - out_first + 1};
 }
 
 void scale_picture(Scaling s, const std::uint8_t* indices, int w, int h, const std::uint32_t lut[16],

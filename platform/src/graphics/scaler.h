@@ -43,6 +43,11 @@ class Scaler {
   // (0..15) to its pixel.
   void scale_rows(const std::uint8_t* indices, const std::uint32_t lut[16], int first, int last,
                   std::uint32_t* dst, int dst_pitch_px, int& out_first, int& out_last);
+  // The same for a change only in columns x_first..x_last of those rows (a sprite):
+  // writes only the output pixels that read them and returns where they are in dst
+  // (w or h 0 when none). The output's other pixels must be as the last calls left them.
+  Area scale_part(const std::uint8_t* indices, const std::uint32_t lut[16], int first, int last, int x_first,
+                  int x_last, std::uint32_t* dst, int dst_pitch_px);
 
   int dst_w() const { return dst_w_; }
   int dst_h() const { return dst_h_; }

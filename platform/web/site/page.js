@@ -160,12 +160,12 @@
       pictureIndices = indices;
       pictureColours = colours;
     },
-    putRows(rgba, width, first, rows) {
+    putPart(rgba, pitch, x, y, w, h) {
       if (vantu6.firstFrameMs === null) vantu6.firstFrameMs = performance.now();
-      const image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, rows);
-      screenContext.putImageData(image, 0, first);
+      const image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), pitch, h);
+      screenContext.putImageData(image, 0, y, x, 0, w, h);
       ++vantu6.puts;
-      vantu6.rowsPut += rows;
+      vantu6.rowsPut += (w * h) / pitch;  // in whole rows' worth of pixels
     },
     frameCost(ms) {
       ++vantu6.frames;
