@@ -180,12 +180,17 @@ TEST(Video, TheWebmAndMp4VideosHaveTheSizeTheRateTheLengthAndTheSound) {
       {"run.webm", "1", 640, "vp9", "opus"},
       {"run.mp4", "2", 1280, "h264", "aac"},
   };
+  // The same run with no video: making one changes nothing of the game.
+  const harness::Run plain =
+      harness::run_vantu6(demo("game.keys"), {"--seed", "7", "--max-ms", "20000", "--wav", "run.wav"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const harness::Run run =
         harness::run_vantu6(demo("game.keys"), {"--seed", "7", "--max-ms", "20000", "--video", c.file,
                                                 "--video-scale", c.scale, "--wav", "run.wav"});
     ASSERT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.trace, plain.trace) << "the video changed the run";
+    EXPECT_EQ(harness::read_file(run.dir + "/run.wav"), harness::read_file(plain.dir + "/run.wav"));
     const harness::VideoFile video = harness::read_video(run.dir + "/" + c.file);
     ASSERT_TRUE(video.opened) << video.error;
     EXPECT_EQ(video.video_codec, c.video_codec);
