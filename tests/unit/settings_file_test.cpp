@@ -404,6 +404,18 @@ TEST_F(SettingsFileTest, MessagesShowTheFilesBytesEscaped) {
     EXPECT_EQ(parse({"--config", file}, o, text), CommandLine::usage_error);
     EXPECT_EQ(text, file + ":1: " + c.message);
   }
+  // The command line's values and unknown options are shown the same way.
+  const std::pair<std::vector<std::string>, std::string> given[] = {
+      {{"--volume", "\x1b[2J"}, "--volume wants a number 0..100, not '\\x1b[2J'"},
+      {{"--\x1b]0;owned\x07"}, "'--\\x1b]0;owned\\x07' is not an option"},
+  };
+  for (const auto& [args, message] : given) {
+    SCOPED_TRACE(message);
+    Options o;
+    std::string text;
+    EXPECT_EQ(parse(args, o, text), CommandLine::usage_error);
+    EXPECT_EQ(text.substr(0, message.size()), message);
+  }
   // The file's own name too, when it is named on the command line.
   const std::string odd = write("\x1b[2J.ini", "colour = red\n");
   Options o;
