@@ -24,6 +24,10 @@ install(FILES ${PROJECT_BINARY_DIR}/vantu6.6.gz DESTINATION ${CMAKE_INSTALL_MAND
 if(TARGET vantu6_window)
   install(TARGETS vantu6_window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vantu6)
 endif()
+# The video's encoder, loaded by the program for --video.
+if(TARGET vantu6_video)
+  install(TARGETS vantu6_video LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vantu6)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/dist/vantu6.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The software centre's entry, named by its component id.
 install(FILES ${PROJECT_SOURCE_DIR}/dist/vantu6.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo

@@ -39,6 +39,13 @@ struct VideoShape {
   int sample_rate_hz = 48000;
 };
 
+// Where FFmpeg's libraries are (Linux), the encoder is a module loaded only when a video
+// is asked for (vantu6-video.so, beside the program or in the package's folder), so that
+// no other run loads those libraries; its one entry point, extern "C":
+// VideoOut* vantu6_open_video(const std::string& path, const VideoShape&, std::string& reason).
+inline constexpr const char* kVideoPluginEntry = "vantu6_open_video";
+inline constexpr const char* kVideoPluginFile = "vantu6-video.so";
+
 // Opens path as an output file (output_path.h: a regular file whole at the end, a FIFO
 // or a device written as it goes) and starts the encoders. Null with the reason when
 // it cannot (the FIFO's run was stopped, an encoder is missing, the build has none).

@@ -461,12 +461,11 @@ void FfmpegVideo::release() {
 
 }  // namespace
 
-std::unique_ptr<VideoOut> open_video(const std::string& path, const VideoShape& shape, std::string& reason) {
+// The module's entry point (kVideoPluginEntry): the program's open_video calls it.
+extern "C" VideoOut* vantu6_open_video(const std::string& path, const VideoShape& shape, std::string& reason) {
   auto video = std::make_unique<FfmpegVideo>();
   if (!video->open(path, shape, reason)) return nullptr;
-  return video;
+  return video.release();
 }
-
-bool video_built() { return true; }
 
 }  // namespace pc::machine

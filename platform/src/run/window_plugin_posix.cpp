@@ -6,20 +6,9 @@
 
 #include <vector>
 
+#include "files/program_folder.h"
+
 namespace pc::machine {
-namespace {
-
-// The folder of the running program, from /proc/self/exe; empty when unknown.
-std::string program_folder() {
-  std::vector<char> buf(4096);
-  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return {};
-  std::string path(buf.data(), static_cast<std::size_t>(n));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-}  // namespace
 
 std::unique_ptr<Backend> load_window_backend(const Options& options, std::string& reason) {
   std::vector<std::string> candidates;
