@@ -14,6 +14,7 @@ SRC=$(readlink -f "$3")
 WIN_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantu6-windows.XXXXXX")
 trap '[ -n "${WIN_KEEP:-}" ] && echo "kept $WIN_TMP" || rm -rf "$WIN_TMP"' EXIT
 . "$SRC/tests/windows/wine.sh"
+trap 'end_wine; [ -n "${WIN_KEEP:-}" ] && echo "kept $WIN_TMP" || rm -rf "$WIN_TMP"' EXIT
 
 failed=0
 fail() {

@@ -9,6 +9,7 @@ SRC=$(readlink -f "$2")
 WIN_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantu6-windows-unit.XXXXXX")
 trap 'rm -rf "$WIN_TMP"' EXIT
 . "$SRC/tests/windows/wine.sh"
+trap 'end_wine; rm -rf "$WIN_TMP"' EXIT
 
 shopt -s nullglob
 tests=("$WIN_BUILD"/tests/unit/unit_*.exe)

@@ -15,6 +15,7 @@ BIN=$NATIVE
 need_tools Xvfb xdotool import compare evilwm xprop
 WIN_TMP=$E2E_TMP
 . "$SRC/tests/windows/wine.sh"
+trap 'end_wine; cleanup' EXIT
 
 cd "$E2E_TMP"
 cp "$SRC/aboutond.txt" .

@@ -18,5 +18,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 if ! wineboot -i >"$WIN_TMP/wineboot.log" 2>&1 || ! wineserver -w; then
   skip "Wine cannot start here: $(tail -n 3 "$WIN_TMP/wineboot.log")"
 fi
+# The test's Wine server ends with the test, before its prefix is removed.
+end_wine() { wineserver -k >/dev/null 2>&1 || true; }
 # The Linux folders as Wine's Windows sees them (Z: is the root).
 winpath() { printf 'Z:%s' "$(readlink -f "$1" | tr / '\\')"; }
