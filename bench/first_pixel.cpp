@@ -40,7 +40,8 @@ Window find_window(Display* d) {
   for (unsigned int i = 0; i < n && found == 0; ++i) {
     char* name = nullptr;
     if (XFetchName(d, children[i], &name) != 0 && name != nullptr) {
-      if (std::strcmp(name, kTitle) == 0) found = children[i];
+      // The title may say what the game waits for after the name ("Vantu VI (press ...)").
+      if (std::strncmp(name, kTitle, std::strlen(kTitle)) == 0) found = children[i];
       XFree(name);
     }
   }

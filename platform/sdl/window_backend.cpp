@@ -128,6 +128,7 @@ class WindowBackend final : public Backend {
     }
     const std::uint64_t v = now_ns();
     check_stop();
+    show_title();
     // A tone the game started since the last deadline: the resting sound device back
     // before the sleep, well before the tone is due. A silence of a moment rests it.
     audio_.wake_for_tones();
@@ -175,6 +176,7 @@ class WindowBackend final : public Backend {
       ~Unwait() { flag = false; }
     } unwait{waiting_};
     if (!window_for_text()) return wait_for_terminal_key();
+    show_title();
     present();
     pump_events();
     while (!key_waiting()) {
@@ -362,6 +364,8 @@ class WindowBackend final : public Backend {
   void hold(Hold why) {
     audio_.pause(true);
     video_.set_title(why == Hold::until_key ? "Vantu VI (paused: press a key)" : "Vantu VI (paused)");
+    // Said over the picture too, where a full screen hides the title.
+    video_.show_card(why == Hold::until_key ? "Paused: press a key" : "Paused");
     bool held = true;
     while (held) {
       check_stop();
@@ -399,10 +403,21 @@ class WindowBackend final : public Backend {
           break;
       }
     }
-    video_.set_title("Vantu VI");
+    video_.show_card("");
+    title_ = nullptr;
+    show_title();
     // The paused wall time is given up: virtual time goes on from where it stopped.
     pacer_.anchor(Pacer::Clock::now(), now_ns());
     audio_.pause(false);
+  }
+
+  // The title says what the game waits for where the picture does not: the lock-on
+  // game takes any key, the text screen at the end two.
+  void show_title() {
+    const char* wanted = wanted_now(waiting_);
+    if (wanted == title_ || !video_.is_open()) return;
+    title_ = wanted;
+    video_.set_title(*wanted == '\0' ? "Vantu VI" : ("Vantu VI (" + std::string(wanted) + ")").c_str());
   }
 
   void lose_focus() {
@@ -514,6 +529,7 @@ class WindowBackend final : public Backend {
   std::uint64_t next_refresh_ns_ = 0;
   std::vector<Screen::RowRun> written_;  // the rows the painter wrote since the last present
   std::uint64_t shown_version_ = 0;  // the screen's version last presented
+  const char* title_ = nullptr;      // what the title last said the game wants (wanted_now's)
   std::optional<WindowPlace> kept_;  // the window's state as kept (read at the start, then written)
   std::optional<WindowPlace> opened_;  // the window as this run opened it
   bool muted_for_focus_ = false;

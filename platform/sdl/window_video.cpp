@@ -283,6 +283,9 @@ void WindowVideo::draw(std::vector<RowRun> runs, bool whole) {
     }
     if (rects_.empty() && !whole) return;
   }
+  // The card is drawn over every picture it is shown with, so a change under it (the
+  // window resized while paused) never leaves it half covered.
+  if (!card_text_.empty()) draw_card(surface);
   if (renderer_ != nullptr) {
     for (const SDL_Rect& r : rects_) {
       const int first = r.y - area_.y;
@@ -295,6 +298,15 @@ void WindowVideo::draw(std::vector<RowRun> runs, bool whole) {
     SDL_RenderClear(renderer_);
     const SDL_Rect to{area_.x, area_.y, area_.w, area_.h};
     if (shown_w_ > 0) SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+    if (!card_text_.empty()) {
+      SDL_Surface* card = SDL_CreateRGBSurfaceWithFormatFrom(card_.xrgb.data(), card_.w, card_.h, 32, card_.w * 4,
+                                                             SDL_PIXELFORMAT_RGB888);
+      SDL_Texture* shown = card != nullptr ? SDL_CreateTextureFromSurface(renderer_, card) : nullptr;
+      const SDL_Rect at{area_.x + (area_.w - card_.w) / 2, area_.y + (area_.h - card_.h) / 2, card_.w, card_.h};
+      if (shown != nullptr) SDL_RenderCopy(renderer_, shown, nullptr, &at);
+      SDL_DestroyTexture(shown);
+      SDL_FreeSurface(card);
+    }
     SDL_RenderPresent(renderer_);
     return;
   }
@@ -351,6 +363,27 @@ bool WindowVideo::present(const Picture& p) {
 void WindowVideo::redraw() {
   stale_target_ = true;
   draw({}, true);
+}
+
+void WindowVideo::show_card(const std::string& text) {
+  card_text_ = text;
+  card_ = {};
+  redraw();
+}
+
+void WindowVideo::draw_card(SDL_Surface* surface) {
+  if (const int scale = card_scale(area_.h); card_.w == 0 || scale != card_scale_) {
+    card_ = card_picture(card_text_, scale);
+    card_scale_ = scale;
+  }
+  if (surface == nullptr) return;  // the renderer copies it over the picture
+  SDL_Surface* card =
+      SDL_CreateRGBSurfaceWithFormatFrom(card_.xrgb.data(), card_.w, card_.h, 32, card_.w * 4, SDL_PIXELFORMAT_RGB888);
+  if (card == nullptr) return;
+  SDL_Rect at{area_.x + (area_.w - card_.w) / 2, area_.y + (area_.h - card_.h) / 2, card_.w, card_.h};
+  SDL_BlitSurface(card, nullptr, surface, &at);
+  SDL_FreeSurface(card);
+  rects_.push_back(at);
 }
 
 bool WindowVideo::is_fullscreen() const {

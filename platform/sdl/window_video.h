@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/screen.h"
 #include "graphics/scaler.h"
+#include "graphics/screen.h"
+#include "window_card.h"
 #include "window_place.h"
 
 namespace pc::machine {
@@ -58,6 +59,9 @@ class WindowVideo {
   void redraw();
   void toggle_fullscreen();
   void set_title(const char* title);
+  // A card of text over the middle of the picture (the pause's), or none for an empty
+  // text; the window is drawn again with it or without it.
+  void show_card(const std::string& text);
   SDL_Window* window() const { return window_; }
   // Where the window is now (its size before full screen when it is full screen).
   std::optional<WindowPlace> place() const;
@@ -79,6 +83,8 @@ class WindowVideo {
   };
   // Scales the runs of changed rows (or the whole picture) and sends what they reach.
   void draw(std::vector<RowRun> runs, bool whole);
+  // The card over the picture just drawn, sized for the area; its rectangle joins rects_.
+  void draw_card(SDL_Surface* surface);
   void frame_position(int& x, int& y) const;
   // Full screen as SDL has it, or the window covering the display by itself.
   bool is_fullscreen() const;
@@ -106,6 +112,9 @@ class WindowVideo {
   std::uint32_t shown_lut_[16] = {};
   int windowed_w_ = 0, windowed_h_ = 0, windowed_x_ = 0, windowed_y_ = 0;  // before full screen
   bool covering_ = false;  // full screen made by the window itself (no window manager)
+  std::string card_text_;  // the card over the picture, or empty
+  CardPicture card_;       // its pixels at the area's size now
+  int card_scale_ = 0;
 };
 
 }  // namespace pc::machine

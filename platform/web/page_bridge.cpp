@@ -58,6 +58,8 @@ EM_JS(void, js_toggle_fullscreen, (), { Module.page.toggleFullscreen(); });
 
 EM_JS(void, js_show_paused, (int paused), { Module.page.showPaused(paused !== 0); });
 
+EM_JS(void, js_show_wanted, (const char* text), { Module.page.showWanted(UTF8ToString(text)); });
+
 EM_JS(void, js_ended, (int status), { Module.page.ended(status); });
 
 EM_JS(void, js_offer_picture, (const std::uint8_t* png, int size), {
@@ -110,6 +112,7 @@ int page_audio_rate() { return js_audio_rate(); }
 void page_audio_queue(const float* samples, int n) { js_audio_queue(samples, n); }
 void page_toggle_fullscreen() { js_toggle_fullscreen(); }
 void page_show_paused(bool paused) { js_show_paused(paused ? 1 : 0); }
+void page_show_wanted(const char* text) { js_show_wanted(text); }
 void page_ended(int status) { js_ended(status); }
 void page_offer_picture(const std::uint8_t* png, int size) { js_offer_picture(png, size); }
 

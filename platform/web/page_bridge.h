@@ -56,6 +56,8 @@ void page_audio_queue(const float* samples, int n);
 void page_toggle_fullscreen();
 // The pause card over the picture.
 void page_show_paused(bool paused);
+// What the game wants, on the page's status line ("press two keys to end"); empty: nothing.
+void page_show_wanted(const char* text);
 // The run has ended with this exit status (the page reads the trace then).
 void page_ended(int status);
 // Offers a PNG as a download (Print Screen).

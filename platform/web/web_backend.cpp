@@ -218,6 +218,7 @@ class WebBackend final : public Backend {
       return;
     }
     check_stop();
+    show_wanted();
     const std::uint64_t v = now_ns();
     // Every refresh that virtual time has passed shows the picture at its own moment
     // (the call that crossed it drew nothing or very little), and takes the page's keys.
@@ -248,6 +249,7 @@ class WebBackend final : public Backend {
       bool& flag;
       ~Unwait() { flag = false; }
     } unwait{waiting_};
+    show_wanted();
     presenter_.present(now_ns());
     take_page_keys();
     while (!key_waiting()) {
@@ -385,6 +387,14 @@ class WebBackend final : public Backend {
       for (const TypedKey& k : pad_keys_of(device, kind, index, value)) offer_key(k);
   }
 
+  // The status line says what the game waits for where the picture does not.
+  void show_wanted() {
+    const char* wanted = wanted_now(waiting_);
+    if (wanted == wanted_) return;
+    wanted_ = wanted;
+    page_show_wanted(wanted);
+  }
+
   // Pause: everything stops, virtual time included, until the next key press, which
   // is swallowed (the shift keys, Pause itself and the port's keys do not count).
   void pause_until_key() {
@@ -456,6 +466,7 @@ class WebBackend final : public Backend {
   std::uint64_t next_refresh_ns_ = 0;
   bool waiting_ = false;
   bool shut_ = false;
+  const char* wanted_ = "";  // what the status line says the game wants (wanted_now's)
   // The speaker is off and its sound has died away (or nobody listens): nothing to feed.
   bool sound_quiet_ = false;
 };

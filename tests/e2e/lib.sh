@@ -114,7 +114,7 @@ start_game() {
 find_window() {
   local limit=$1 i id
   for i in $(seq 1 $((limit * 10))); do
-    id=$(xdotool search --onlyvisible --name '^Vantu VI$' 2>>"$QUIET" | head -n 1)
+    id=$(xdotool search --onlyvisible --name '^Vantu VI( \(.*\))?$' 2>>"$QUIET" | head -n 1)
     if [ -n "$id" ]; then
       echo "$id"
       return 0

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The Pause key, as on the PC: everything stops (the title says so) until the next key
+# The Pause key, as on the PC: everything stops (the title says so, and a card over the
+# picture: window_pause_card_test.sh) until the next key
 # press, which never reaches the game. The trace's virtual time stands still across a
 # wall-clock wait while paused, and the keys typed before and after arrive as typed.
-# In the lock-on game, whose target never stops sweeping, the window shows the frozen
-# picture while paused and moves on after it, and the key that ended the pause tried
-# no lock.
+# In the lock-on game, whose target never stops sweeping (the title says it wants any
+# key), the window shows the frozen picture while paused and moves on after it, and the
+# key that ended the pause tried no lock.
 set -u
 BIN=$1
 SRC=$2
@@ -43,20 +44,25 @@ python3 "$SRC/tests/e2e/held_keys_check.py" trace.jsonl $(((after - before) / 10
 start_game --seed 5 --scale 1 --mute --trace lockon.jsonl
 win=$(find_window 15) || fail "no window titled 'Vantu VI' appeared: $(cat game.err)"
 sleep 4  # the title card, then the lock-on game
+wait_for_title "$win" "Vantu VI (press any key to lock on)" 10 || fail "the title does not say what the lock-on game wants"
 type_keys "$win" Pause
 wait_for_title "$win" "Vantu VI (paused: press a key)" 10 || fail "Pause did not pause the lock-on game"
+sleep 0.3  # the card over the frozen picture
 shot "$win" paused-a.png
 sleep 1
 shot "$win" paused-b.png
 [ "$(convert paused-a.png -format '%[fx:maxima.intensity>0]' info:)" = 1 ] || fail "the paused window is black"
 [ "$(pixels_differing paused-a.png paused-b.png)" = 0 ] || fail "the picture moved while paused"
 type_keys "$win" space
-wait_for_title "$win" "Vantu VI" 10 || fail "a key press did not end the pause"
+wait_for_title "$win" "Vantu VI (press any key to lock on)" 10 || fail "a key press did not end the pause"
+# Moving again: two pictures after the pause (the card gone from both) differ.
+sleep 0.3
+shot "$win" after-a.png
 moved=
 for i in $(seq 1 20); do
   sleep 0.2
   shot "$win" after.png
-  [ "$(pixels_differing paused-b.png after.png)" != 0 ] && moved=1 && break
+  [ "$(pixels_differing after-a.png after.png)" != 0 ] && moved=1 && break
 done
 [ -n "$moved" ] || fail "the lock-on game did not go on after the pause"
 kill -TERM "$GAME_PID"

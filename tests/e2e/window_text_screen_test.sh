@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Text mode in the window. The scripted menu demo: after the closing the window is
 # still there and shows the text screen exactly as the headless snapshots of the same
-# keys do (in one of its four blink phases, and more than one as time goes on); two
-# typed keys end the program with status 0, and standard output, a file here, got
+# keys do (in one of its four blink phases, and more than one as time goes on); the
+# title says that it waits for two keys, and two typed keys end the program with status 0, and standard output, a file here, got
 # nothing. With standard output on a pseudo-terminal the screen's rows are left there
 # in their colours. A damaged font file: the start-up error in the window, one key,
 # status 1. Closing the window at the closing's two-key wait ends the program with 0,
@@ -49,6 +49,7 @@ done
 [ -n "$seen" ] || { cp now.png "$E2E_TMP/last-window.png"; fail "the window never showed the headless text screen ($n)"; }
 [ "$(echo $seen | wc -w)" -ge 2 ] || fail "the window showed the text screen in one blink phase only ($seen)"
 
+wait_for_title "$win" "Vantu VI (press two keys to end)" 5 || fail "the title does not say that the text screen wants two keys"
 type_keys "$win" a b
 wait_game_end 5
 [ "$GAME_STATUS" = 0 ] || fail "two keys in the text screen ended the program with '$GAME_STATUS': $(cat game.err)"

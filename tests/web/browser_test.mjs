@@ -252,6 +252,9 @@ await check('the text-mode ending appears on the canvas', async () => {
   const cursorOnly = (why, shown) => why === null || (shown.width === 720 && onlyCursorDiffers(shown, expected));
   const why = await waitForPicture(player, expected, 30_000, cursorOnly);
   const problems = why ? [`the text screen never showed as natively: ${why}`] : [];
+  // The status line says what the text screen waits for.
+  const said = await player.evaluate(() => document.getElementById('status').textContent);
+  if (said !== 'press two keys to end') problems.push(`at the text screen the status line says "${said}"`);
   // On the screen, the text screen scaled as the window scales it: only the cursor's
   // cell, scaled, may differ (once the blinking X shows as in the snapshot again).
   let box = null;
@@ -485,9 +488,12 @@ await check('Pause stops the game\'s time: the opening stands still until a key'
   const { page, seen } = await openPage('?seed=1&autostart');
   const picture = () => page.evaluate(() => window.vantu6.pictureCanvas().toDataURL());
   await sleep(6000);
+  // The lock-on game by now, and the status line says what it wants.
+  const lockon = await page.evaluate(() => document.getElementById('status').textContent);
   await page.keyboard.press('Pause');
   await sleep(300);
   const problems = [];
+  if (lockon !== 'press any key to lock on') problems.push(`in the lock-on game the status line says "${lockon}"`);
   const held = await picture();
   for (let i = 0; i < 8; ++i) {
     await sleep(250);

@@ -268,7 +268,8 @@ const std::vector<OptionSpec>& option_table() {
 
 const std::vector<KeyDoc>& key_table() {
   static const std::vector<KeyDoc> table = {
-      {"opening (lock-on)", "Any key tries to lock on while the target is between the white lines"},
+      {"opening (lock-on)", "Any key tries to lock on while the target is between the white lines (the window's title "
+                            "and the page's status line say \"press any key to lock on\")"},
       {"main menu", "Up and Down move the highlight, Enter chooses; Esc or q quits; x draws the menu afresh"},
       {"stage", "Left or 4 moves left, Right or 6 moves right, Space, F or f fires, q ends the stage; r stops the "
                 "rocket in flight where it was last drawn, so that the next F fires the next rocket at once (the "
@@ -276,9 +277,12 @@ const std::vector<KeyDoc>& key_table() {
                 "and key-stop-rocket choose other keys (none turns Left, Right or Space off); a recording holds the "
                 "game's own 4, 6 and F"},
       {"continue prompt", "y or Y plays again; any other key returns to the main menu"},
+      {"text screen at the end", "Two keys end the program (an arrow or a function key counts as both); the window's "
+                                 "title and the page's status line say \"press two keys to end\""},
       {"window", "Alt+Enter toggles full screen; Print Screen saves the picture as shown as vantu6-DATE-TIME.png in the pictures folder "
                  "(XDG_PICTURES_DIR of ~/.config/user-dirs.dirs, else ~/Pictures) and names the file on standard "
-                 "error; Pause stops everything (the game, its time, the sound) until the next key press; the game "
+                 "error; Pause stops everything (the game, its time, the sound) until the next key press, with a "
+                 "\"Paused: press a key\" card over the picture, in full screen too; the game "
                  "never sees any of these keys, nor the key that ends a pause"},
       {"gamepad", "The d-pad or the left stick: left and right type 4 and 6, up and down the Up and Down keys, "
                   "repeating while held as a key does; A types F (fire), X types r (stops the rocket in flight), Y types y, "

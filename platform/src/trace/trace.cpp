@@ -58,6 +58,13 @@ void trace_dropped(std::uint8_t ascii, std::uint8_t scan) {
   TraceEvent("dropped").num("byte", ascii).num("scan", scan).emit();
 }
 
+const char* wanted_now(bool waiting) {
+  const std::string& phase = game_phase();
+  if (phase == "lockon") return "press any key to lock on";
+  if (phase == "textmode" && waiting) return "press two keys to end";
+  return "";
+}
+
 void trace_tone(unsigned hz) {
   if (!trace_on() || !trace_state().settings.tones) return;
   TraceEvent("tone").num("hz", static_cast<long>(hz)).emit();

@@ -51,6 +51,11 @@ void trace_hand_over();
 // the first), kept whether a trace is written or not: the chosen keys act by it, and
 // the window's title and the page's status line tell by it what a wait wants.
 std::string& game_phase();
+// What the game wants in its phase now, where its own picture does not say it (for the
+// window's title and the page's status line): "press any key to lock on" in the lock-on
+// game, "press two keys to end" while the text screen at the end waits for a key
+// (waiting: the game waits in getch); empty otherwise.
+const char* wanted_now(bool waiting);
 
 void trace_key(std::uint8_t byte, const char* call);
 void trace_dropped(std::uint8_t ascii, std::uint8_t scan);

@@ -22,7 +22,7 @@
   const touch = navigator.maxTouchPoints > 0 || 'ontouchstart' in window;
 
   // What tests and the curious can read.
-  const vantu6 = (window.vantu6 = { started: false, ended: false, status: null, trace: null, errors: [], phase: '', phases: [], touch,
+  const vantu6 = (window.vantu6 = { started: false, ended: false, status: null, trace: null, errors: [], wanted: '', phase: '', phases: [], touch,
                                     firstFrameMs: null, samplesQueued: 0, loudest: 0,
                                     frames: 0, frameMs: 0, frameMaxMs: 0, puts: 0, rowsPut: 0,
                                     pictureCanvas: () => pictureCanvas(),
@@ -209,6 +209,13 @@
     ended: (code) => ended(code),
     showPaused(paused) {
       pausedCard.hidden = !paused;
+    },
+    // What the game waits for, where its picture does not say it (the lock-on game, the
+    // text screen's two keys); an error or the run's end keeps the line.
+    showWanted(text) {
+      if (vantu6.ended || vantu6.errors.length) return;
+      vantu6.wanted = text;
+      say(text);
     },
     offerPicture(png) {
       const link = document.createElement('a');
