@@ -198,6 +198,7 @@ await check('a key script that cannot be fetched, or a usage error, is said on t
     const said = await page.waitForFunction(() => /Cannot load the key script/.test(document.getElementById('status').textContent),
                                             { timeout: 20_000, polling: 200 }).then(() => '', () => 'nothing');
     if (said) problems.push(`a blob gone: the page said ${JSON.stringify(await page.$eval('#status', (e) => e.textContent))}`);
+    if (await page.evaluate(() => window.vantu6.started)) problems.push('a blob gone: the game started');
     const unhandled = seen.errors.filter((e) => /Uncaught|unhandled/i.test(e));
     if (unhandled.length) problems.push(`a blob gone: ${unhandled.join(' | ')}`);
     await page.close();

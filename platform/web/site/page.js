@@ -138,7 +138,9 @@
     c.fillText('Vantu VI', w / 2, h * 0.38);
     c.fillStyle = '#55ffff';
     c.font = `${Math.round(h / 24)}px monospace`;
-    c.fillText(!ready ? 'loading\u2026' : touch ? 'tap to start' : 'press a key or click to start', w / 2, h * 0.6);
+    const hint = cannotStart ? 'cannot start: the line above says why' : !ready ? 'loading\u2026'
+      : touch ? 'tap to start' : 'press a key or click to start';
+    c.fillText(hint, w / 2, h * 0.6);
   }
 
   // ---- the game's side (platform/web/page_bridge.cpp calls these) ----
@@ -403,6 +405,7 @@
   // ---- the run ----
   let ready = false, startWanted = false, inputText = null;
   let lastMessage = '';  // the program's last line on stderr
+  let cannotStart = false;  // the key script could not be loaded
   const args = [];
   if (params.has('seed')) args.push('--seed', params.get('seed'));
   if (params.has('skip-opening')) args.push('--skip-opening');
@@ -490,7 +493,11 @@
       say(`The game failed: ${what}`, true);
     },
     onRuntimeInitialized: async () => {
-      if (!(await loadInput())) return;
+      if (!(await loadInput())) {
+        cannotStart = true;
+        drawStartCard();
+        return;
+      }
       ready = true;
       if (!vantu6.started) drawStartCard();
       const again = sessionStorage.getItem('vantu6-play-again') === '1';
