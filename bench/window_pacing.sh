@@ -92,7 +92,9 @@ win=$(find_window 15) || fail "no window: $(cat game.err)"
 sleep 1
 type_keys "$win" Return
 sleep 4  # the "Stage One" banner scrolls away
-( for i in $(seq 1 $((PLAY_S * 2))); do xdotool key 4 2>>"$QUIET"; sleep 0.25; xdotool key 6 2>>"$QUIET"; sleep 0.25; done ) &
+# One xdotool types them all: a new one for every key cost the X server 0.2 % of a core
+# by itself (its connection and queries), which is not the game's.
+xdotool $(for i in $(seq 1 $((PLAY_S * 2))); do echo key 4 sleep 0.25 key 6 sleep 0.25; done) 2>>"$QUIET" &
 typist=$!
 play_cpu=$(cpu_windows)
 measured=$((WINDOWS * WINDOW_S))

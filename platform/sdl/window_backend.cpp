@@ -137,7 +137,9 @@ class WindowBackend final : public Backend {
     // the call that crossed it was a delay (which draws nothing) or a drawing call of a
     // few microseconds, so the screen holds now what it held then. Window events are
     // taken at every refresh too, so a long delay leaves the window responsive.
+    bool refreshed = false;
     while (next_refresh_ns_ <= v) {
+      refreshed = true;
       const std::uint64_t refresh = next_refresh_ns_;
       if (!waiting_ && !picture_due(refresh)) {
         // Nothing new to show before v (a delay over a still picture): one sleep
@@ -156,9 +158,12 @@ class WindowBackend final : public Backend {
 
     if (!audio_.is_open()) discard_unheard_tones();
     // The refreshes above took the window's events, once each (keys typed while the
-    // wall clock caught up are the game's as it goes on); a scripted key between
-    // refreshes needs no look at the window.
-    pace_to(v);
+    // wall clock caught up are the game's as it goes on), and their one sleep each is all
+    // the pace needs: the game goes on from v at once, its next drawing shown at the next
+    // refresh, its tones rendered at their moments whenever it reaches them first, so a
+    // delay that ends a little after a refresh costs no second wake. A scripted key
+    // between refreshes needs no look at the window, only the wall clock at its time.
+    if (!refreshed) pace_to(v);
     offer_pad_repeats();
     // A scripted demo (--input) types its keys at their times, the player's keys too.
     script_.fire_due(v, take_snapshot);
