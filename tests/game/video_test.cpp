@@ -94,7 +94,7 @@ TEST(Video, TheLosslessVideoIsEveryRefreshsPictureAndTheWavFilesSound) {
       {"the lock-on game", phase_ms(traced, "lockon") + 3000, false},
       {"the menu", phase_ms(traced, "menu") + 40, false},
       {"the stage in play", play + 3000, false},
-      {"the UFO's destruction", phase_ms(traced, "stage_won") + 1500, false},
+      {"the UFO's final explosion and crash", phase_ms(traced, "stage_won") + 1500, false},
       {"the closing credits", phase_ms(traced, "closing") + 4000, false},
       {"the text screen", phase_ms(traced, "textmode") + 1500, true},
   };
@@ -226,6 +226,40 @@ TEST(Video, TheWebmAndMp4VideosHaveTheSizeTheRateTheLengthAndTheSound) {
     }
     EXPECT_GT(silent, 40);
     EXPECT_GT(sounding, 100);
+  }
+}
+
+TEST(Video, TheXiasDestructionIsInTheLosslessVideoAsTheSnapshotsHaveIt) {
+  // The destruction demo: the XIA breaking up (the report in the message strip), then sinking.
+  const std::vector<std::string> demo_args = {"--seed", "5", "--skip-opening"};
+  std::vector<std::string> args = demo_args;
+  args.push_back("--trace-text");
+  const harness::Run traced = harness::run_vantu6(demo("destruction.keys"), args);
+  ASSERT_EQ(traced.status, 0) << traced.err;
+  double damn_ms = -1;
+  for (const std::string& line : harness::events(traced, "text"))
+    if (damn_ms < 0 && harness::field(line, "s").rfind("Damn!", 0) == 0) damn_ms = std::stod(harness::field(line, "t"));
+  ASSERT_GT(damn_ms, 0) << "the XIA was never out of control";
+  const double moments_ms[] = {damn_ms + 300, damn_ms + 1500, damn_ms + 3000};
+  args = demo_args;
+  for (const char* a : {"--video", "xia.mkv", "--video-lossless", "--video-scale", "1", "--max-ms"}) args.push_back(a);
+  args.push_back(std::to_string(static_cast<long>(moments_ms[2]) + 100));
+  std::set<int> keep;
+  for (const double ms : moments_ms) {
+    const std::uint64_t k = refresh_at_or_after(static_cast<std::uint64_t>(ms * 1e6));
+    keep.insert(static_cast<int>(k));
+    args.push_back("--snap");
+    args.push_back(ms_text(refresh_ns(k)) + ":frame" + std::to_string(k) + ".png");
+  }
+  const harness::Run run = harness::run_vantu6(demo("destruction.keys"), args);
+  ASSERT_EQ(run.status, 3) << run.err;
+  const harness::VideoFile video = harness::read_video(run.dir + "/xia.mkv", keep);
+  ASSERT_TRUE(video.opened) << video.error;
+  ASSERT_EQ(video.kept.size(), keep.size());
+  std::size_t n = 0;
+  for (const int k : keep) {
+    const harness::Snapshot shot = harness::read_png(run.dir + "/frame" + std::to_string(k) + ".png");
+    EXPECT_EQ(differences(video.kept[n++], 640, 480, shot), "") << "frame " << k;
   }
 }
 
