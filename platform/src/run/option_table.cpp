@@ -103,8 +103,10 @@ bool set_snap(const std::string& s, Options& o, std::string& error) {
 }
 
 // The keys the game itself reads somewhere (the menu, the stage, the prompts, its
-// hidden keys): a chosen key among them would take that meaning away wherever it is
-// typed, so only a move's own key may be chosen again for it.
+// hidden keys): chosen, such a key would lose its meaning in the stage (q, e, X), and
+// one typed late in a stage, waiting in the buffer, would reach the summary or the menu
+// as the move's key (an Enter would no longer start the next game). So only a move's own
+// key may be chosen again for it.
 struct GameKey {
   ScriptKey key;
   std::uint8_t move;  // the move it is the game's own key for, or 0
