@@ -36,6 +36,8 @@ rate=48000
 # away for 3 s once 4 s have sounded. Writes to $1.peaks the loudest sample in the last
 # second before, in the stretch away (its first second left for the event to arrive),
 # and in the last second after the focus came back.
+# The lock-on game's title while it plays.
+playing="Vantu VI (press any key to lock on)"
 loudness_across_focus_loss() {
   local name=$1 title_away=$2 raw="$E2E_TMP/$1.raw" s1 s2 s3 win
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" start_game --scale 1 --seed 5
@@ -49,7 +51,7 @@ loudness_across_focus_loss() {
   s2=$(bytes "$raw")
   wait_for_title "$win" "$title_away" 1 || fail "$name: the title changed while the window was still inactive"
   focus "$win"
-  wait_for_title "$win" "Vantu VI" 10 || fail "$name: the focus came back but the title did not"
+  wait_for_title "$win" "$playing" 10 || fail "$name: the focus came back but the title did not"
   s3=$(bytes "$raw")
   wait_until "[ \$(bytes '$raw') -ge $((s3 + rate * 4 * 2)) ]" 20 || fail "$name: the sound stopped after the focus came back"
   s3=$(bytes "$raw")
@@ -69,6 +71,7 @@ PY
 # name, the settings file, the title while away, and whether the sound goes on away.
 while read -r name setting title_away sounds_away; do
   printf '# %s\n%s\n' "$name" "$setting" >"$settings"
+  [ "$title_away" = playing ] && title_away=$playing
   loudness_across_focus_loss "$name" "${title_away//_/ }"
   read -r before away after <"$E2E_TMP/$name.peaks"
   python3 - "$before" "$away" "$after" "$sounds_away" <<'PY' || fail "$name: loudness before $before, away $away, after $after"
@@ -80,8 +83,8 @@ sys.exit(0 if ok else 1)
 PY
   echo "$name: loudest sample before $before, away $away, after $after"
 done <<'EOF'
-neither # Vantu_VI yes
-mute mute-when-inactive Vantu_VI no
+neither # playing yes
+mute mute-when-inactive playing no
 pause pause-when-inactive Vantu_VI_(paused) no
 EOF
 
