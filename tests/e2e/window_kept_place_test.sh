@@ -50,7 +50,7 @@ win=$(find_window 15) || fail "no window with a FIFO as the state file: $(cat ga
 python3 "$SRC/tests/e2e/wm_close.py" "$win" || fail "could not ask the window to close"
 wait_game_end 10
 [ "$GAME_STATUS" = 0 ] || fail "with a FIFO as the state file the program ended with '$GAME_STATUS': $(cat game.err)"
-[ "$(grep -c "the window's kept place $STATE is not used: not a regular file" game.err)" = 1 ] ||
+[ "$(grep -c "the window's kept place $STATE is not used: it is a FIFO, not a regular file" game.err)" = 1 ] ||
   fail "no one warning about the FIFO: $(cat game.err)"
 [ -p "$STATE" ] || fail "the FIFO was replaced"
 echo "PASS: a FIFO as the state file is passed over with one warning"

@@ -121,9 +121,9 @@ TEST_F(OwnFilesTest, TheReadersTakeOnlyARegularFileOfASaneSize) {
     const char* why;  // what the problem says
   };
   const Kind kinds[] = {
-      {"fifo", "not a regular file"},
-      {"zero device", "not a regular file"},
-      {"link to a zero device", "not a regular file"},
+      {"fifo", "it is a FIFO, not a regular file"},
+      {"zero device", "it is a device, not a regular file"},
+      {"link to a zero device", "it is a device, not a regular file"},
       {"folder", "it is a folder"},
       {"huge file", "larger than"},
       {"link to nothing", "a link to nothing"},

@@ -20,6 +20,15 @@ std::string size_text(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+// Why a file that is neither a folder nor a kind the caller takes is refused: what it
+// is, when that has a name a player knows.
+std::string refused_kind(unsigned mode, bool pipes_too) {
+  const char* wanted = pipes_too ? "not a regular file or a pipe" : "not a regular file";
+  if (S_ISFIFO(mode)) return std::string("it is a FIFO, ") + wanted;
+  if (S_ISCHR(mode)) return std::string("it is a device, ") + wanted;
+  return wanted;
+}
+
 }  // namespace
 
 bool read_whole_file(const std::string& path, const WholeFileRules& rules, std::string& out, std::string& why) {
@@ -35,7 +44,7 @@ bool read_whole_file(const std::string& path, const WholeFileRules& rules, std::
   }
   const bool pipe_ok = rules.pipes_too && S_ISFIFO(st.st_mode);
   if (!S_ISREG(st.st_mode) && !pipe_ok) {
-    why = rules.pipes_too ? "not a regular file or a pipe" : "not a regular file";
+    why = refused_kind(st.st_mode, rules.pipes_too);
     return false;
   }
   // A regular file never blocks its open; a FIFO waits here for its writer.
@@ -47,7 +56,7 @@ bool read_whole_file(const std::string& path, const WholeFileRules& rules, std::
   // The file opened may not be the one looked at (renamed in between): ask again.
   if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || (rules.pipes_too && S_ISFIFO(st.st_mode)))) {
     ::close(fd);
-    why = rules.pipes_too ? "not a regular file or a pipe" : "not a regular file";
+    why = refused_kind(st.st_mode, rules.pipes_too);
     return false;
   }
   if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > rules.max_bytes) {

@@ -13,7 +13,8 @@ struct WholeFileRules {
   bool pipes_too = false;     // a FIFO or a pipe (process substitution) is read too
 };
 
-// The file's bytes in out; false with why ("it is a folder", "not a regular file",
+// The file's bytes in out; false with why ("it is a folder", "it is a FIFO, not a
+// regular file", "it is a device, not a regular file or a pipe",
 // "larger than 16 MB", errno's text). A FIFO's open waits for its writer; a signal
 // that interrupts it or a read gives errno's EINTR text (the caller asks whether a stop
 // was requested). Opened without becoming the controlling terminal.
