@@ -23,7 +23,7 @@ void sound(std::uint16_t frequency_hz) {
   machine::SpeakerTimeline& timeline = machine::speaker_timeline();
   if (timeline.listening()) timeline.append({machine::now_ns(), divisor});
   machine::speaker_state() = {true, divisor, frequency_hz};
-  machine::trace_tone(frequency_hz);
+  if (machine::trace_on()) machine::trace_tone(frequency_hz);
   machine::spend_us(machine::costs().sound_call_us);
 }
 
@@ -33,7 +33,7 @@ void nosound() {
     machine::SpeakerTimeline& timeline = machine::speaker_timeline();
     if (timeline.listening()) timeline.append({machine::now_ns(), 0});
     machine::speaker_state() = {};
-    machine::trace_tone(0);
+    if (machine::trace_on()) machine::trace_tone(0);
   }
   machine::spend_us(machine::costs().nosound_call_us);
 }
