@@ -18,6 +18,7 @@ extern "C" {
 }
 
 #include "files/output_path.h"
+#include "video/lossless_pool.h"
 
 namespace pc::machine {
 namespace {
@@ -47,6 +48,8 @@ constexpr int kStripRows = 16;
 // A key frame at least this often, in frames (about five seconds), so a player can seek.
 constexpr int kKeyFrameFrames = 300;
 constexpr int kIoBufferBytes = 256 * 1024;
+// The most the lossless kind's frames waiting for its encoders may hold.
+constexpr std::size_t kPoolBytes = 128u * 1024 * 1024;
 
 std::string av_text(int err) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -64,7 +67,7 @@ class FfmpegVideo final : public VideoOut {
 
   void add_frame(const std::uint32_t* rgb, int first_changed, int last_changed) override;
   void add_sound(const std::int16_t* samples, std::size_t count) override;
-  bool ok() const override { return !failed_ && file_.ok(); }
+  bool ok() const override { return !failed_ && file_.ok() && !(pool_ && pool_->failed()); }
   bool finish(std::string& error) override;
 
  private:
@@ -74,6 +77,11 @@ class FfmpegVideo final : public VideoOut {
     return false;
   }
   bool open_video_stream(const KindSettings& k, const VideoShape& shape, std::string& reason);
+  AVCodecContext* open_video_codec(const AVCodec* codec, const KindSettings& k, const VideoShape& shape, int threads,
+                                   std::string& reason);
+  bool start_lossless_pool(const AVCodec* codec, const KindSettings& k, const VideoShape& shape, std::string& reason);
+  // The pool's packets ready in order into the container (with all, every one).
+  bool write_pool_packets(bool all);
   bool open_audio_stream(const KindSettings& k, const VideoShape& shape, std::string& reason);
   void convert_rows(const std::uint32_t* rgb, int first, int last);
   bool send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
@@ -96,13 +104,10 @@ class FfmpegVideo final : public VideoOut {
   AVFrame* picture_ = nullptr;
   AVFrame* sound_ = nullptr;
   AVPacket* packet_ = nullptr;
-  // The lossless kind's last frame as encoded: every frame stands alone (intra only),
-  // so the same picture again is the same packet again.
-  AVPacket* last_picture_packet_ = nullptr;
   SwsContext* strip_to_yuv_ = nullptr;
+  // The lossless kind's encoders, whole frames side by side.
+  std::unique_ptr<LosslessPool> pool_;
   std::int64_t frames_ = 0;
-  std::int64_t pictures_sent_ = 0;     // frames given to the video encoder
-  std::int64_t pictures_encoded_ = 0;  // packets it gave back
   std::int64_t samples_sent_ = 0;
   std::vector<std::int16_t> waiting_samples_;
   bool header_written_ = false;
@@ -161,43 +166,38 @@ bool FfmpegVideo::open(const std::string& path, const VideoShape& shape, std::st
   }
   header_written_ = true;
   packet_ = av_packet_alloc();
-  last_picture_packet_ = av_packet_alloc();
-  if (packet_ == nullptr || last_picture_packet_ == nullptr) {
+  if (packet_ == nullptr) {
     reason = "out of memory";
     return false;
   }
   return true;
 }
 
-bool FfmpegVideo::open_video_stream(const KindSettings& k, const VideoShape& shape, std::string& reason) {
-  const AVCodec* codec = avcodec_find_encoder_by_name(k.video_codec);
-  if (codec == nullptr) {
-    reason = std::string("no ") + k.video_codec + " encoder in this FFmpeg";
-    return false;
-  }
-  video_ = avcodec_alloc_context3(codec);
-  video_->width = shape.width;
-  video_->height = shape.height;
-  video_->time_base = AVRational{shape.rate_den, shape.rate_num};
-  video_->framerate = AVRational{shape.rate_num, shape.rate_den};
-  video_->pix_fmt = k.pixels;
-  video_->thread_count = encoder_threads();
+AVCodecContext* FfmpegVideo::open_video_codec(const AVCodec* codec, const KindSettings& k, const VideoShape& shape,
+                                              int threads, std::string& reason) {
+  AVCodecContext* video = avcodec_alloc_context3(codec);
+  video->width = shape.width;
+  video->height = shape.height;
+  video->time_base = AVRational{shape.rate_den, shape.rate_num};
+  video->framerate = AVRational{shape.rate_num, shape.rate_den};
+  video->pix_fmt = k.pixels;
+  video->thread_count = threads;
   if (k.pixels == AV_PIX_FMT_YUV420P) {
     // The colours as a player assumes for pictures of this size, said in the file too.
-    video_->colorspace = AVCOL_SPC_BT709;
-    video_->color_primaries = AVCOL_PRI_BT709;
-    video_->color_trc = AVCOL_TRC_BT709;
-    video_->color_range = AVCOL_RANGE_MPEG;
+    video->colorspace = AVCOL_SPC_BT709;
+    video->color_primaries = AVCOL_PRI_BT709;
+    video->color_trc = AVCOL_TRC_BT709;
+    video->color_range = AVCOL_RANGE_MPEG;
   }
-  if (format_->oformat->flags & AVFMT_GLOBALHEADER) video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (format_->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary* options = nullptr;
   switch (shape.kind) {
     case VideoKind::webm:
       // libvpx's real-time mode at its fastest speed, tuned for pictures of flat colours
       // (a third smaller at the same speed), four columns of tiles and their rows on
       // several threads, constant quality, no frames held back to look ahead.
-      video_->gop_size = kKeyFrameFrames;
-      video_->bit_rate = 0;
+      video->gop_size = kKeyFrameFrames;
+      video->bit_rate = 0;
       av_dict_set(&options, "deadline", "realtime", 0);
       av_dict_set(&options, "cpu-used", "8", 0);
       av_dict_set(&options, "tune-content", "screen", 0);
@@ -207,28 +207,41 @@ bool FfmpegVideo::open_video_stream(const KindSettings& k, const VideoShape& sha
       av_dict_set(&options, "crf", "32", 0);
       break;
     case VideoKind::mp4:
-      video_->gop_size = kKeyFrameFrames;
+      video->gop_size = kKeyFrameFrames;
       av_dict_set(&options, "preset", "veryfast", 0);
       av_dict_set(&options, "crf", "20", 0);
       break;
     case VideoKind::lossless:
       // Every frame a key frame (it stands alone, so a still picture repeats its packet),
-      // in 16 slices coded on several threads, each slice with its checksum; Golomb-Rice
-      // codes, half again as fast as the range coder for a file twice the size.
-      video_->gop_size = 1;
-      video_->thread_type = FF_THREAD_SLICE;
+      // in 16 slices, each with its checksum; Golomb-Rice codes, half again as fast as
+      // the range coder for a file twice the size.
+      video->gop_size = 1;
+      video->thread_type = FF_THREAD_SLICE;
       av_dict_set(&options, "level", "3", 0);
       av_dict_set(&options, "coder", "rice", 0);
       av_dict_set(&options, "slices", "16", 0);
       av_dict_set(&options, "slicecrc", "1", 0);
       break;
   }
-  const int err = avcodec_open2(video_, codec, &options);
+  const int err = avcodec_open2(video, codec, &options);
   av_dict_free(&options);
   if (err < 0) {
     reason = std::string("the ") + k.video_codec + " encoder: " + av_text(err);
+    avcodec_free_context(&video);
+  }
+  return video;
+}
+
+bool FfmpegVideo::open_video_stream(const KindSettings& k, const VideoShape& shape, std::string& reason) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(k.video_codec);
+  if (codec == nullptr) {
+    reason = std::string("no ") + k.video_codec + " encoder in this FFmpeg";
     return false;
   }
+  // The lossless kind codes in its pool: its first encoder only gives the stream its header.
+  video_ = open_video_codec(codec, k, shape, shape.kind == VideoKind::lossless ? 1 : encoder_threads(), reason);
+  if (video_ == nullptr) return false;
+  if (shape.kind == VideoKind::lossless && !start_lossless_pool(codec, k, shape, reason)) return false;
   video_stream_ = avformat_new_stream(format_, nullptr);
   if (video_stream_ == nullptr || avcodec_parameters_from_context(video_stream_->codecpar, video_) < 0) {
     reason = "out of memory";
@@ -260,6 +273,37 @@ bool FfmpegVideo::open_video_stream(const KindSettings& k, const VideoShape& sha
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(strip_to_yuv_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
   }
+  return true;
+}
+
+bool FfmpegVideo::start_lossless_pool(const AVCodec* codec, const KindSettings& k, const VideoShape& shape,
+                                      std::string& reason) {
+  // One encoder a thread, each coding whole frames; they must write the same header as
+  // the stream's, or their frames would not be one stream's.
+  const int count = encoder_threads();
+  std::vector<AVCodecContext*> encoders;
+  auto release_all = [&] {
+    for (AVCodecContext*& e : encoders) avcodec_free_context(&e);
+  };
+  for (int n = 0; n < count; ++n) {
+    AVCodecContext* e = open_video_codec(codec, k, shape, 1, reason);
+    if (e == nullptr) {
+      release_all();
+      return false;
+    }
+    encoders.push_back(e);
+    if (e->extradata_size != video_->extradata_size ||
+        (e->extradata_size > 0 && std::memcmp(e->extradata, video_->extradata, e->extradata_size) != 0)) {
+      release_all();
+      reason = "the ffv1 encoders do not write one header";
+      return false;
+    }
+  }
+  // Two frames waiting for each encoder, within a bound of memory for the big sizes.
+  const std::size_t frame_bytes = static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(shape.height) * 4;
+  const int by_memory = static_cast<int>(kPoolBytes / frame_bytes);
+  pool_ = std::make_unique<LosslessPool>();
+  pool_->start(std::move(encoders), shape.width, shape.height, std::max(2, std::min(2 * count, by_memory)));
   return true;
 }
 
@@ -306,13 +350,6 @@ bool FfmpegVideo::open_audio_stream(const KindSettings& k, const VideoShape& sha
 
 void FfmpegVideo::convert_rows(const std::uint32_t* rgb, int first, int last) {
   const int w = shape_.width;
-  if (strip_to_yuv_ == nullptr) {
-    // The lossless kind takes the pixels as they are: 0xRRGGBB words are B, G, R, 0 bytes.
-    for (int y = first; y <= last; ++y)
-      std::memcpy(picture_->data[0] + static_cast<std::ptrdiff_t>(y) * picture_->linesize[0],
-                  rgb + static_cast<std::ptrdiff_t>(y) * w, static_cast<std::size_t>(w) * 4);
-    return;
-  }
   const int src_stride[1] = {w * 4};
   for (int s = first / kStripRows * kStripRows; s <= last; s += kStripRows) {
     const std::uint8_t* src[1] = {reinterpret_cast<const std::uint8_t*>(rgb + static_cast<std::ptrdiff_t>(s) * w)};
@@ -326,18 +363,13 @@ void FfmpegVideo::convert_rows(const std::uint32_t* rgb, int first, int last) {
 void FfmpegVideo::add_frame(const std::uint32_t* rgb, int first_changed, int last_changed) {
   if (!ok()) return;
   const bool same = first_changed > last_changed;
-  // The packet is the last frame's only once the encoder has given it back.
-  if (same && shape_.kind == VideoKind::lossless && last_picture_packet_->size > 0 &&
-      pictures_encoded_ == pictures_sent_) {
-    AVPacket* again = av_packet_clone(last_picture_packet_);
-    if (again == nullptr) {
-      fail("out of memory", 0);
-      return;
+  if (pool_) {
+    if (same && frames_ > 0) {
+      pool_->repeat(frames_++);
+    } else {
+      pool_->encode(rgb, frames_++);
     }
-    again->pts = again->dts = frames_++;
-    again->duration = 1;
-    write_packet(again, video_, video_stream_);
-    av_packet_free(&again);
+    write_pool_packets(false);
     return;
   }
   // The encoder may still hold the frame it was given last: then it gets a copy.
@@ -351,19 +383,19 @@ void FfmpegVideo::add_frame(const std::uint32_t* rgb, int first_changed, int las
   }
   if (!same) convert_rows(rgb, std::max(first_changed, 0), std::min(last_changed, shape_.height - 1));
   picture_->pts = frames_++;
-  ++pictures_sent_;
   send(video_, video_stream_, picture_);
+}
+
+bool FfmpegVideo::write_pool_packets(bool all) {
+  if (pool_->drain([this](AVPacket* p) { return write_packet(p, video_, video_stream_); }, all)) return true;
+  if (!failed_) fail(pool_->failed() ? pool_->failure() : "the container", 0);
+  return false;
 }
 
 bool FfmpegVideo::send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame) {
   int err = avcodec_send_frame(codec, frame);
   if (err < 0) return fail(std::string("the ") + codec->codec->name + " encoder", err);
   while ((err = avcodec_receive_packet(codec, packet_)) >= 0) {
-    if (codec == video_) ++pictures_encoded_;
-    if (codec == video_ && shape_.kind == VideoKind::lossless) {
-      av_packet_unref(last_picture_packet_);
-      if (av_packet_ref(last_picture_packet_, packet_) < 0) return fail("out of memory", 0);
-    }
     if (!write_packet(packet_, codec, stream)) return false;
   }
   if (err != AVERROR(EAGAIN) && err != AVERROR_EOF) return fail(std::string("the ") + codec->codec->name + " encoder", err);
@@ -413,7 +445,8 @@ bool FfmpegVideo::finish(std::string& error) {
     }
     send_audio_frame(count);
   }
-  if (ok()) send(video_, video_stream_, nullptr);
+  if (ok() && pool_) write_pool_packets(true);
+  if (ok() && !pool_) send(video_, video_stream_, nullptr);
   if (ok()) send(audio_, audio_stream_, nullptr);
   if (ok() && header_written_) {
     if (const int err = av_write_trailer(format_); err < 0) fail("the container's end", err);
@@ -440,6 +473,7 @@ bool FfmpegVideo::finish(std::string& error) {
 }
 
 void FfmpegVideo::release() {
+  pool_.reset();
   if (io_ != nullptr) {
     av_freep(&io_->buffer);
     avio_context_free(&io_);
@@ -454,7 +488,6 @@ void FfmpegVideo::release() {
   av_frame_free(&picture_);
   av_frame_free(&sound_);
   av_packet_free(&packet_);
-  av_packet_free(&last_picture_packet_);
   sws_freeContext(strip_to_yuv_);
   strip_to_yuv_ = nullptr;
 }
