@@ -52,9 +52,10 @@ web: deps $(BUILD)/CMakeCache.txt
 # libpng for Windows from Debian's source packages once, into $(WINDOWS_BUILD)/deps/prefix.
 # The icon comes from the native build's icon tool; the tests (label windows) run under Wine.
 WINDOWS_BUILD ?= build-windows
-windows: $(BUILD)/CMakeCache.txt
+windows:
 	@scripts/deps play
 	@scripts/windows-deps $(WINDOWS_BUILD)/deps/prefix
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTU_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target vantu6_icons vantu6_window_icon
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DVANTU_WINDOWS_PREFIX=$(abspath $(WINDOWS_BUILD))/deps/prefix -DVANTU_ICON_DIR=$(abspath $(BUILD))/icons \
