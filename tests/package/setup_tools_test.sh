@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The set-up scripts on a machine that has only a minimal Debian: scripts/deps and
-# scripts/web-deps run with a PATH that holds the commands of a minimal install (the
+# The set-up scripts on a machine that has only a minimal Debian: scripts/deps,
+# scripts/web-deps and scripts/windows-deps (its packages) run with a PATH that holds the commands of a minimal install (the
 # required packages, apt, git, make, sudo) and, once the script has asked apt-get for
 # them, the commands of the packages it asked for. A command the script runs that
 # neither provides ends it with "not found", and the test fails. Nothing is installed
@@ -21,7 +21,7 @@ command -v dpkg-query >/dev/null 2>&1 || {
 T=$(mktemp -d "${TMPDIR:-/tmp}/vantu6-setup.XXXXXX")
 trap 'rm -rf "$T"' EXIT
 mkdir -p "$T/base" "$T/shim" "$T/pkg" "$T/tree/scripts" "$T/tree/tests/web"
-cp "$SRC/scripts/deps" "$SRC/scripts/web-deps" "$T/tree/scripts/"
+cp "$SRC/scripts/deps" "$SRC/scripts/web-deps" "$SRC/scripts/windows-deps" "$T/tree/scripts/"
 cp "$SRC/tests/web/package.json" "$SRC/tests/web/package-lock.json" "$T/tree/tests/web/"
 
 # The commands a package installs, one name a line.
@@ -82,6 +82,7 @@ cases=(
   "deps test|apt-get install"
   "web-deps --build|apt-get install"
   "web-deps|npm ci"
+  "windows-deps --packages|apt-get install"
 )
 for c in "${cases[@]}"; do
   run=${c%%|*} want=${c#*|}
