@@ -20,6 +20,11 @@ add_library(vantu_test_pictures STATIC harness/screen_picture.cpp harness/png_sn
 target_include_directories(vantu_test_pictures PUBLIC harness)
 target_link_libraries(vantu_test_pictures PUBLIC vantu_platform_private)
 
+# Each test program runs as the game does, in the UTF-8 code page: the game's manifest.
+set(VANTU_WINDOWS_VERSION ${PROJECT_VERSION}.0)
+configure_file(${PROJECT_SOURCE_DIR}/dist/windows/vantu6.exe.manifest.in ${CMAKE_CURRENT_BINARY_DIR}/test.exe.manifest @ONLY)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/test_manifest.rc "1 24 \"${CMAKE_CURRENT_BINARY_DIR}/test.exe.manifest\"\n")
+
 set(VANTU_POSIX_ONLY_TESTS
   console_text_test files_data_dir_test files_test headless_test icon_test machine_test output_path_test settings_file_test stop_signals_test
   terminal_test window_backend_test window_chosen_keys_test window_gamepad_test window_own_files_test window_place_test
@@ -31,7 +36,7 @@ foreach(src ${UNIT_TESTS})
   if(name IN_LIST VANTU_POSIX_ONLY_TESTS)
     continue()
   endif()
-  add_executable(unit_${name} ${src})
+  add_executable(unit_${name} ${src} ${CMAKE_CURRENT_BINARY_DIR}/test_manifest.rc)
   target_link_libraries(unit_${name} PRIVATE vantu_platform_private vantu_test_pictures gtest_main)
   if(name MATCHES "^window_")
     target_link_libraries(unit_${name} PRIVATE vantu_window_private)
