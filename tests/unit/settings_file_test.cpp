@@ -3,6 +3,7 @@
 // run reads no settings file unless --config names one.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -422,6 +423,22 @@ TEST_F(SettingsFileTest, MessagesShowTheFilesBytesEscaped) {
   std::string text;
   EXPECT_EQ(parse({"--config", odd}, o, text), CommandLine::usage_error);
   EXPECT_EQ(text, dir_ + "/\\x1b[2J.ini:1: 'colour' is not a setting");
+}
+
+// --help and --version answer even when the settings file is bad or cannot be read.
+TEST_F(SettingsFileTest, HelpAndVersionAnswerWhateverTheSettingsFileIs) {
+  write("vantu6/vantu6.ini", "colour = red\n");
+  ASSERT_EQ(::mkfifo((dir_ + "/fifo.ini").c_str(), 0644), 0);
+  const std::vector<std::string> cases[] = {{"--help"},
+                                            {"--version"},
+                                            {"--help", "--config", dir_ + "/fifo.ini"},
+                                            {"--config", dir_ + "/fifo.ini", "--version"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.front());
+    Options o;
+    std::string text;
+    EXPECT_EQ(parse(args, o, text), CommandLine::answered) << text;
+  }
 }
 
 // A byte-order mark before the first line (some editors write one) is no part of it.

@@ -110,6 +110,11 @@ std::vector<CLI::ConfigItem> SettingsFile::from_config(std::istream& input) cons
 void SettingsFile::take(std::string& file) const {
   const CLI::Option* config = app_.get_config_ptr();
   const bool given = config != nullptr && config->count() > 0;
+  // --help and --version answer whatever the settings file holds: it is not read.
+  if (app_.count("--help") > 0 || app_.count("--version") > 0) {
+    file.clear();
+    return;
+  }
   if (given && file.empty()) throw CLI::FileError("--config wants a FILE, not an empty one");
   if (file.empty()) return;
   // Tests and demos stay reproducible: a headless run reads only the file it is given.
