@@ -4,7 +4,8 @@
 # errors, must give the same exit status, standard output and error, and the same files
 # byte for byte. A second run over the outputs replaces them; Windows' spellings of a
 # path (\, a drive letter, another case) reach the same files and the same-file checks;
-# a name in another script is written as it is named.
+# a name in another script is written as it is named; a key script's snapshot and the
+# settings file take Windows' paths too.
 #
 # usage: headless_test.sh NATIVE_BINARY WINDOWS_BUILD SOURCE_DIR
 set -u
@@ -108,6 +109,19 @@ done
 [ "$(cat "$dir/status.txt")" = 2 ] && grep -q 'would overwrite the key script' "$dir/stderr.txt" ||
   fail "--trace KEYS.TXT over --input keys.txt: status $(cat "$dir/status.txt"), '$(cat "$dir/stderr.txt")'"
 ls "$dir/out" | grep -q '\.tmp' && fail "temporary files left beside the outputs: $(ls "$dir/out")"
+
+# A key script's snapshot named with a backslash, and the settings file named with a
+# drive letter (its machine makes the run end later, as natively with the same file).
+printf 'wait snap:out\\ks.png\nwait Esc\n' >"$dir/keys2.txt"
+printf 'machine = slow\n' >"$dir/slow.ini"
+(cd "$dir" && timeout 300 wine "$EXE" --headless --skip-opening --input keys2.txt --config "$(winpath "$dir/slow.ini")" \
+  </dev/null >stdout.txt 2>stderr.txt; echo $? >status.txt)
+sed 's|out\\ks|ks|' "$dir/keys2.txt" >"$dir/keys2.native"
+want=$(cd "$dir" && "$NATIVE" --headless --skip-opening --input keys2.native --config slow.ini 2>&1 >/dev/null </dev/null)
+[ "$(cat "$dir/status.txt")" = 0 ] && [ -s "$dir/out/ks.png" ] ||
+  fail "snap:out\\ks.png in a key script: status $(cat "$dir/status.txt"), $(cat "$dir/stderr.txt")"
+[ "$(cat "$dir/stderr.txt")" = "$want" ] ||
+  fail "--config with a drive letter: '$(cat "$dir/stderr.txt")', natively '$want'"
 
 # A file name in another script (UTF-8 here: the program runs in the UTF-8 code page).
 name=$(printf 'n\xc3\xa4me-\xce\xbb.wav')
