@@ -1,13 +1,16 @@
 // The page around the game: URL parameters, the start card, the canvas scaled crisp to
 // the window, the keys into the game's queue, the on-screen controls of a touch screen
 // and the browser's gamepads (through the window's gamepad table, in the game), sound
-// through an AudioWorklet, full screen and mute, and the run's end (with its trace, for
-// tests) with its "Play again".
+// through an AudioWorklet, full screen and mute, the settings (kept in localStorage),
+// recordings (every game recorded; one opened from a file, a drop or a #rec= link is
+// watched), and the run's end (with its trace, for tests) with "Play again", "Save
+// recording" and "Copy link".
 //
 // URL parameters: seed=N, input=URL (a key script on this site, as --input),
 // skip-opening (start at the menu), trace (keep the run's trace: window.vantu6.trace
 // once the run has ended), autostart (start without waiting for a key or click; no
-// sound then until one comes), scaling=sharp|integer|nearest (as the window's).
+// sound then until one comes), scaling=sharp|integer|nearest (as the window's; else the
+// settings'); #rec=... (a recording to watch, see below).
 'use strict';
 
 (() => {
@@ -219,15 +222,17 @@
       vantu6.wanted = text;
       say(text);
     },
-    offerPicture(png) {
-      const link = document.createElement('a');
-      const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
-      link.download = `vantu6-${stamp}.png`;
-      link.href = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-    },
+    offerPicture: (png) => offerDownload('png', new Blob([png], { type: 'image/png' })),
   };
+  // A download named vantu6-DATE-TIME.EXTENSION.
+  function offerDownload(extension, blob) {
+    const link = document.createElement('a');
+    const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+    link.download = `vantu6-${stamp}.${extension}`;
+    link.href = URL.createObjectURL(blob);
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
 
   // ---- sound: started by the first key or click, as browsers ask ----
   const sound = { context: null, node: null, gain: null, muted: localStorage.getItem('vantu6-muted') === '1' };
@@ -247,7 +252,7 @@
       await sound.context.audioWorklet.addModule(worklet);
       URL.revokeObjectURL(worklet);
       sound.gain = sound.context.createGain();
-      sound.gain.gain.value = sound.muted ? 0 : 1;
+      sound.gain.gain.value = soundGain();
       sound.node = new AudioWorkletNode(sound.context, 'vantu6-speaker', { numberOfInputs: 0, outputChannelCount: [1] });
       sound.node.connect(sound.gain).connect(sound.context.destination);
       await sound.context.resume();
@@ -260,7 +265,7 @@
     localStorage.setItem('vantu6-muted', muted ? '1' : '0');
     muteButton.setAttribute('aria-pressed', String(muted));
     muteButton.textContent = muted ? 'Sound off' : 'Mute';
-    if (sound.gain) sound.gain.gain.value = muted ? 0 : 1;
+    if (sound.gain) sound.gain.gain.value = soundGain();
   }
   muteButton.addEventListener('click', () => setMuted(!sound.muted));
   setMuted(sound.muted);
@@ -281,6 +286,7 @@
   window.addEventListener('keydown', (e) => {
     if (e.metaKey || browserKeys.has(e.code) || (e.ctrlKey && /^Key[RWTNLQ]$/.test(e.code))) return;
     if (vantu6.ended) return;  // the page's own buttons take the keys now
+    if (e.target instanceof Element && e.target.closest('dialog')) return;  // typed into the settings
     e.preventDefault();
     if (!vantu6.started) {
       if (!e.repeat) start(true);
@@ -400,19 +406,192 @@
     if (keyWaiter) keyWaiter();
   });
 
+  let ready = false, startWanted = false, inputText = null;
+
+  // ---- the settings, kept in localStorage ----
+  const settingsDialog = document.getElementById('settings');
+  const volumeInput = document.getElementById('volume'), scalingInput = document.getElementById('scaling');
+  const holdInput = document.getElementById('hold-hidden'), keysRefused = document.getElementById('keys-refused');
+  const keyInputs = [...settingsDialog.querySelectorAll('input[data-setting]')];
+  const storedNumber = (name, fallback) => {
+    const n = Number(localStorage.getItem(name));
+    return localStorage.getItem(name) !== null && Number.isFinite(n) ? n : fallback;
+  };
+  // The window's volume curve (its square): half way is a quarter of the power.
+  function soundGain() {
+    const v = Math.max(0, Math.min(100, storedNumber('vantu6-volume', 100))) / 100;
+    return sound.muted ? 0 : v * v;
+  }
   const holdWhenHidden = () => localStorage.getItem('vantu6-hold-hidden') !== '0';
+  let chosenKeys = {};
+  try {
+    chosenKeys = JSON.parse(localStorage.getItem('vantu6-keys') ?? '{}') ?? {};
+  } catch (e) {
+    chosenKeys = {};
+  }
+  volumeInput.value = String(storedNumber('vantu6-volume', 100));
+  document.getElementById('volume-shown').value = volumeInput.value;
+  volumeInput.addEventListener('input', () => {
+    localStorage.setItem('vantu6-volume', volumeInput.value);
+    document.getElementById('volume-shown').value = volumeInput.value;
+    if (sound.gain) sound.gain.gain.value = soundGain();
+  });
+  const storedScaling = localStorage.getItem('vantu6-scaling');
+  if (!params.has('scaling') && scalings.includes(storedScaling)) setScaling(storedScaling);
+  scalingInput.value = scalings[scaling];
+  scalingInput.addEventListener('change', () => {
+    localStorage.setItem('vantu6-scaling', scalingInput.value);
+    setScaling(scalingInput.value);
+  });
+  holdInput.checked = holdWhenHidden();
+  holdInput.addEventListener('change', () => localStorage.setItem('vantu6-hold-hidden', holdInput.checked ? '1' : '0'));
+  // The chosen keys are checked by the game's own rules (the option table, in the
+  // game's build) and kept only when it takes them all; a run gets them as options.
+  function checkSettings(lines) {
+    const text = Module.allocateUTF8(lines);
+    const answer = Module._vantu6_check_settings(text);
+    Module._free(text);
+    const said = answer ? Module.UTF8ToString(answer) : 'no memory to check the keys';
+    if (answer) Module._free(answer);
+    return said;
+  }
+  function keysChanged() {
+    const wanted = {};
+    for (const input of keyInputs) if (input.value.trim()) wanted[input.dataset.setting] = input.value.trim();
+    const refusal = checkSettings(Object.entries(wanted).map(([k, v]) => `${k} = ${v}`).join('\n'));
+    keysRefused.textContent = refusal;
+    vantu6.keysRefused = refusal;
+    if (refusal) return;
+    chosenKeys = wanted;
+    localStorage.setItem('vantu6-keys', JSON.stringify(wanted));
+  }
+  for (const input of keyInputs) {
+    input.value = chosenKeys[input.dataset.setting] ?? '';
+    input.disabled = true;  // until the game's rules are loaded
+    input.addEventListener('change', keysChanged);
+  }
+  function settingsReady() {
+    for (const input of keyInputs) {
+      const name = Module.allocateUTF8(input.dataset.setting);
+      input.placeholder = Module.UTF8ToString(Module._vantu6_setting_default(name));
+      Module._free(name);
+      input.disabled = false;
+    }
+  }
+  document.getElementById('open-settings').addEventListener('click', () => settingsDialog.showModal());
+  settingsDialog.addEventListener('close', () => screenCanvas.focus());
+
+  // ---- recordings: every game played here is recorded; one opened is watched ----
+  // A recording (a key script) to watch comes from a file opened or dropped (kept over
+  // the reload that starts it afresh), or from the address: #rec= and the script,
+  // compressed (deflate) and base64url-encoded.
+  const kRecordingPath = '/recording.keys';
+  const toBase64Url = (bytes) => btoa(String.fromCharCode(...bytes)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  const fromBase64Url = (text) => Uint8Array.from(atob(text.replace(/-/g, '+').replace(/_/g, '/')), (c) => c.charCodeAt(0));
+  async function through(stream, bytes) {
+    return new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer());
+  }
+  const packRecording = async (text) => toBase64Url(await through(new CompressionStream('deflate-raw'), new TextEncoder().encode(text)));
+  const unpackRecording = async (packed) => new TextDecoder().decode(await through(new DecompressionStream('deflate-raw'), fromBase64Url(packed)));
+  vantu6.packRecording = packRecording;
+  // The file's own name (letters, digits, . _ -), so that a bad one is named as --input names it.
+  let inputName = 'keys.txt';
+  const safeName = (name) => (/^[A-Za-z0-9._-]{1,80}$/.test(name) && !/^\.+$/.test(name) ? name : 'recording.keys');
+  function watch(text, name) {
+    sessionStorage.setItem('vantu6-watch', text);
+    sessionStorage.setItem('vantu6-watch-name', safeName(name));
+    sessionStorage.setItem('vantu6-play-again', '1');
+    location.replace(location.href.replace(/#.*$/, ''));
+  }
+  const fileInput = document.getElementById('recording-file');
+  document.getElementById('open-recording').addEventListener('click', () => fileInput.click());
+  fileInput.addEventListener('change', async () => {
+    if (fileInput.files.length) watch(await fileInput.files[0].text(), fileInput.files[0].name);
+  });
+  window.addEventListener('dragover', (e) => {
+    e.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  window.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  window.addEventListener('drop', async (e) => {
+    e.preventDefault();
+    document.body.classList.remove('dragging');
+    const file = e.dataTransfer?.files?.[0];
+    if (file) watch(await file.text(), file.name);
+  });
+  async function takeRecording() {
+    const kept = sessionStorage.getItem('vantu6-watch');
+    const name = sessionStorage.getItem('vantu6-watch-name') ?? '';
+    sessionStorage.removeItem('vantu6-watch');
+    sessionStorage.removeItem('vantu6-watch-name');
+    if (kept !== null) {
+      inputName = safeName(name);
+      return kept;
+    }
+    const m = /#rec=([A-Za-z0-9_-]+)/.exec(location.hash);
+    if (!m) return null;
+    inputName = 'link.keys';
+    try {
+      return await unpackRecording(m[1]);
+    } catch (e) {
+      say(`The link's recording cannot be read (${e.message}): is the link whole?`, true);
+      return undefined;
+    }
+  }
+  // After the game: the recording as a file, and as a link that carries it.
+  function offerRecording() {
+    let text;
+    try {
+      text = Module.FS.readFile(kRecordingPath, { encoding: 'utf8' });
+    } catch (e) {
+      return;
+    }
+    vantu6.recording = text;
+    const save = document.createElement('button');
+    save.type = 'button';
+    save.id = 'save-recording';
+    save.textContent = 'Save recording';
+    save.addEventListener('click', () => offerDownload('keys', new Blob([text], { type: 'text/plain' })));
+    const copy = document.createElement('button');
+    copy.type = 'button';
+    copy.id = 'copy-link';
+    copy.textContent = 'Copy link';
+    copy.addEventListener('click', async () => {
+      const url = new URL(location.href);
+      url.search = '';
+      url.hash = `rec=${await packRecording(text)}`;
+      vantu6.link = url.href;
+      try {
+        await navigator.clipboard.writeText(url.href);
+        say('The link to this game is copied.');
+      } catch (e) {
+        say(`The link to this game: ${url.href}`);
+      }
+    });
+    document.getElementById('play-again').after(save, copy);
+  }
 
   // ---- the run ----
-  let ready = false, startWanted = false, inputText = null;
   let lastMessage = '';  // the program's last line on stderr
   let cannotStart = false;  // the key script could not be loaded
   const args = [];
-  if (params.has('seed')) args.push('--seed', params.get('seed'));
-  if (params.has('skip-opening')) args.push('--skip-opening');
   if (params.has('trace')) args.push('--trace', '/trace.jsonl', '--trace-tones', '--trace-text');
 
   async function loadInput() {
-    if (!params.has('input')) return true;
+    const recording = await takeRecording();
+    if (recording === undefined) return false;
+    if (recording !== null) {
+      // A recording names its seed, machine and start: it replays with no other option.
+      inputText = recording;
+      vantu6.watching = true;
+      return true;
+    }
+    if (params.has('seed')) args.push('--seed', params.get('seed'));
+    if (params.has('skip-opening')) args.push('--skip-opening');
+    if (!params.has('input')) {
+      args.push('--record', kRecordingPath);
+      return true;
+    }
     const url = new URL(params.get('input'), location.href);
     if (url.origin !== location.origin) {
       say(`The key script must come from this site (${location.origin}), not ${url.origin}.`, true);
@@ -444,8 +623,10 @@
     if (vantu6.started) return;
     vantu6.started = true;
     if (inputText !== null) {
-      Module.FS.writeFile('/keys.txt', inputText);
-      args.push('--input', '/keys.txt');
+      Module.FS.writeFile(inputName, inputText);
+      args.push('--input', inputName);
+    } else {
+      for (const [name, value] of Object.entries(chosenKeys)) args.push(`--${name}`, value);
     }
     say('');
     Module.callMain(args);
@@ -477,6 +658,7 @@
     });
     status.after(again);
     again.focus();
+    offerRecording();
   }
 
   window.Module = {
@@ -493,6 +675,7 @@
       say(`The game failed: ${what}`, true);
     },
     onRuntimeInitialized: async () => {
+      settingsReady();
       if (!(await loadInput())) {
         cannotStart = true;
         drawStartCard();
