@@ -307,28 +307,37 @@ def window(binary, play_s, table, opengl=False):
         table.add("audio latency", "no tone change measured in play")
 
 
-def web(web_build, table):
-    """The web build's figures (bench/web_measure.mjs), when it has been built."""
-    site = os.path.join(web_build, "site")
-    if not os.path.isdir(site) or shutil.which("node") is None:
-        table.add("web build", "not measured (no %s, or no node)" % site)
-        return
-    proc = subprocess.run(["node", os.path.join(SRC, "bench", "web_measure.mjs"), web_build, "10", "1024x800", "3"], cwd=SRC,
+def web_figures(web_build, window):
+    """bench/web_measure.mjs at a window (WxH[@RATIO][t]): its figures, or why there are none."""
+    proc = subprocess.run(["node", os.path.join(SRC, "bench", "web_measure.mjs"), web_build, "10", window, "3"], cwd=SRC,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     out = proc.stdout.decode(errors="replace").strip().splitlines()
     if proc.returncode == 77:
         why = out[-1] if out else ""
-        table.add("web build", "skipped: " + (why[len("skipped: "):] if why.startswith("skipped: ") else why))
-        return
+        return None, "skipped: " + (why[len("skipped: "):] if why.startswith("skipped: ") else why)
     try:
-        f = json.loads(out[-1])
+        return json.loads(out[-1]), None
     except (IndexError, ValueError):
-        table.add("web build", "failed: " + " / ".join(out[-3:]))
+        return None, "failed: " + " / ".join(out[-3:])
+
+
+def web(web_build, table):
+    """The web build's figures (bench/web_measure.mjs), when it has been built: at a
+    desktop's window and at a phone's (390 x 844 CSS px, 3 device pixels each, touch)."""
+    site = os.path.join(web_build, "site")
+    if not os.path.isdir(site) or shutil.which("node") is None:
+        table.add("web build", "not measured (no %s, or no node)" % site)
+        return
+    f, why = web_figures(web_build, "1024x800")
+    if f is None:
+        table.add("web build", why)
         return
     table.add("web site size", "%s KB, %s KB gzipped (wasm %s KB, %s KB gzipped)"
-              % (f.get("site_kb"), f.get("site_gzip_kb"), f.get("wasm_kb"), f.get("wasm_gzip_kb")))
+              % (f.get("site_kb"), f.get("site_gzip_kb"), f.get("wasm_kb"), f.get("wasm_gzip_kb")),
+              "< 1536 KB raw", verdict(f.get("site_kb", 1e9) < 1536))
     table.add("web load to first frame", "%s ms (page's clock), %s ms to the test's eye"
               % (f.get("first_frame_ms"), f.get("load_to_first_frame_ms")))
+    table.add("web first frame from the cache (offline, a second visit)", "%s ms" % f.get("first_frame_cached_ms"))
     empty = f.get("cpu_empty_percent")
     table.add("web renderer CPU: empty page, menu waiting, in play", "%s, %s, %s %% of a core (median of %s)"
               % (empty, f.get("cpu_menu_percent"), f.get("cpu_play_percent"), f.get("runs")),
@@ -339,6 +348,17 @@ def web(web_build, table):
     own = f.get("cpu_page_own_percent")
     table.add("  the page's own share of play (play less the bare canvas)", "%s %% of a core" % own, "< 5 %",
               verdict(own is not None and own < 5))
+    p, why = web_figures(web_build, "390x844@3t")
+    if p is None:
+        table.add("web at a phone's viewport", why)
+        return
+    table.add("web at a phone's viewport (390 x 844 @3, touch): CPU empty, menu, play",
+              "%s, %s, %s %% of a core (the browser's share of play %s %%, the page's own %s %%)"
+              % (p.get("cpu_empty_percent"), p.get("cpu_menu_percent"), p.get("cpu_play_percent"),
+                 p.get("cpu_canvas_percent"), p.get("cpu_page_own_percent")),
+              "< empty + 5 %", verdict(max(p.get("cpu_menu_percent"), p.get("cpu_play_percent")) < p.get("cpu_empty_percent") + 5))
+    table.add("  first frame at the phone's viewport: loaded, from the cache", "%s ms, %s ms"
+              % (p.get("first_frame_ms"), p.get("first_frame_cached_ms")))
 
 
 def key_to_sound(binary, table):

@@ -7,10 +7,13 @@
 // Each figure is the median of the runs; the
 // CPU of the whole browser (every process of its profile) is given beside the
 // renderer's, and in play what a frame costs the page (the game's scaling of its changed
-// rows into the canvas and their putting there). Prints a table and, last, one JSON line.
+// rows into the canvas and their putting there). The first frame is also timed on a load
+// from the site kept by the service worker (a second visit). Prints a table and, last,
+// one JSON line.
 //
 // usage: node bench/web_measure.mjs WEB_BUILD [seconds per CPU figure, default 10]
-//                                   [window WxH, default 1024x800] [runs, default 1]
+//                                   [window WxH[@RATIO][t], default 1024x800] [runs, default 1]
+// (@RATIO: device pixels per CSS pixel; t: a touch screen, as a phone: 390x844@3t)
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -19,7 +22,10 @@ import { launchChromium, missingTool, serveFolder } from '../tests/web/chromium.
 
 const site = join(resolve(process.argv[2] ?? 'build-web'), 'site');
 const seconds = Number(process.argv[3] ?? 10);
-const [viewWidth, viewHeight] = (process.argv[4] ?? '1024x800').split('x').map(Number);
+const windowArg = /^(\d+)x(\d+)(?:@(\d+(?:\.\d+)?))?(t?)$/.exec(process.argv[4] ?? '1024x800') ?? [];
+const [viewWidth, viewHeight, viewRatio] = [Number(windowArg[1]), Number(windowArg[2]), Number(windowArg[3] ?? 1)];
+const viewTouch = windowArg[4] === 't';
+const viewport = { width: viewWidth, height: viewHeight, deviceScaleFactor: viewRatio, hasTouch: viewTouch, isMobile: viewTouch };
 const runs = Number(process.argv[5] ?? 1);
 if (!(seconds > 0) || !(viewWidth > 0) || !(viewHeight > 0) || !(runs >= 1)) {
   console.error('usage: node bench/web_measure.mjs WEB_BUILD [seconds] [WxH] [runs]');
@@ -123,7 +129,7 @@ async function cpuOf(run, name, path, ready, after = async () => {}) {
   const profile = join(work, `profile-${name}-${run}`);
   const browser = await launchChromium(profile);
   const page = await browser.newPage();
-  await page.setViewport({ width: viewWidth, height: viewHeight });
+  await page.setViewport(viewport);
   const t0 = Date.now();
   await page.goto(`${server.origin}${path}`, { waitUntil: 'load' });
   await ready(page, t0);
@@ -178,6 +184,22 @@ for (let run = 0; run < runs; ++run) {
   await cpuOf(run, 'canvas', `/canvas.html?${new URLSearchParams({ ...screen, ...same })}`, async () => {});
   note('cpu_page_own_percent', samples.cpu_play_percent.at(-1) - samples.cpu_canvas_percent.at(-1));
 }
+// A second visit: the site as the service worker kept it at the first, with the server's
+// files not asked for (the network gone), to the first frame.
+for (let run = 0; run < runs; ++run) {
+  const browser = await launchChromium(join(work, `profile-cached-${run}`));
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const url = `${server.origin}/site/index.html?skip-opening&autostart`;
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null && window.vantu6.firstFrameMs !== null,
+                             { timeout: 30_000 });
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => window.vantu6.firstFrameMs !== null, { timeout: 30_000 });
+  note('first_frame_cached_ms', await page.evaluate(() => window.vantu6.firstFrameMs));
+  await browser.close();
+}
 server.stop();
 rmSync(work, { recursive: true, force: true });
 
@@ -186,7 +208,7 @@ for (const [name, values] of Object.entries(samples)) {
 }
 figures.runs = runs;
 figures.seconds = seconds;
-figures.window = `${viewWidth}x${viewHeight}`;
+figures.window = `${viewWidth}x${viewHeight}${viewRatio !== 1 ? `@${viewRatio}` : ''}${viewTouch ? ' touch' : ''}`;
 
 const cpu = (name) => `${figures[`cpu_${name}_percent`]} % of a core (the whole browser ${figures[`cpu_${name}_browser_percent`]} %)`;
 const rows = [
@@ -194,6 +216,8 @@ const rows = [
   ['site, gzipped', `${figures.site_gzip_kb} KB (wasm ${figures.wasm_gzip_kb} KB)`],
   ['load to first frame', `${figures.first_frame_ms} ms after navigation start (page's clock), ` +
                           `${figures.load_to_first_frame_ms} ms from the request (test's clock)`],
+  ['first frame from the cache', `${figures.first_frame_cached_ms} ms after navigation start, offline, ` +
+                                 'from the service worker\'s copy'],
   ['renderer CPU, empty page', cpu('empty')],
   ['renderer CPU, waiting menu', cpu('menu')],
   ['renderer CPU, in play', cpu('play')],

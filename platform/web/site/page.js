@@ -495,7 +495,7 @@
   const unpackRecording = async (packed) => new TextDecoder().decode(await through(new DecompressionStream('deflate-raw'), fromBase64Url(packed)));
   vantu6.packRecording = packRecording;
   // The file's own name (letters, digits, . _ -), so that a bad one is named as --input names it.
-  let inputName = 'keys.txt';
+  let inputName = '/keys.txt';
   const safeName = (name) => (/^[A-Za-z0-9._-]{1,80}$/.test(name) && !/^\.+$/.test(name) ? name : 'recording.keys');
   function watch(text, name) {
     sessionStorage.setItem('vantu6-watch', text);
