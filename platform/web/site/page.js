@@ -220,7 +220,8 @@
     showWanted(text) {
       if (vantu6.ended || vantu6.errors.length) return;
       vantu6.wanted = text;
-      say(text);
+      // On a touch screen the lock-on's key is a tap on the picture.
+      say(touch ? text.replace(/^press any key to lock on$/, 'tap the picture to lock on') : text);
     },
     offerPicture: (png) => offerDownload('png', new Blob([png], { type: 'image/png' })),
   };
