@@ -408,6 +408,7 @@
   });
 
   let ready = false, startWanted = false, inputText = null;
+  let cannotStart = false;  // the key script could not be loaded
 
   // ---- the settings, kept in localStorage ----
   const settingsDialog = document.getElementById('settings');
@@ -574,7 +575,6 @@
 
   // ---- the run ----
   let lastMessage = '';  // the program's last line on stderr
-  let cannotStart = false;  // the key script could not be loaded
   const args = [];
   if (params.has('trace')) args.push('--trace', '/trace.jsonl', '--trace-tones', '--trace-text');
 
