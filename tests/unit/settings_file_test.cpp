@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -439,6 +440,30 @@ TEST_F(SettingsFileTest, HelpAndVersionAnswerWhateverTheSettingsFileIs) {
     std::string text;
     EXPECT_EQ(parse(args, o, text), CommandLine::answered) << text;
   }
+}
+
+// A default settings file that is there but cannot be read is no missing file: the
+// player's settings would silently not apply. Read as a user who may not read it (the
+// tests may run as root, who may read anything).
+TEST_F(SettingsFileTest, ADefaultFileThatCannotBeReadIsAUsageErrorNamingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string file = write("vantu6/vantu6.ini", "volume = 10\n");
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((dir_ + "/vantu6").c_str(), 0755), 0);
+  if (::geteuid() != 0) {
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+  }
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+        Options o;
+        std::string text;
+        const bool refused = parse({}, o, text) == CommandLine::usage_error;
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::_Exit(refused ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "cannot read the settings file .*/vantu6/vantu6.ini: Permission denied");
 }
 
 // A byte-order mark before the first line (some editors write one) is no part of it.
