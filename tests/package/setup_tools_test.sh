@@ -14,19 +14,21 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-command -v dpkg-query >/dev/null 2>&1 || {
+[ -n "$(command -v dpkg-query)" ] || {
   echo "skipped: no Debian package database here"
   exit 77
 }
 T=$(mktemp -d "${TMPDIR:-/tmp}/vantu6-setup.XXXXXX")
 trap 'rm -rf "$T"' EXIT
+# What the tools say that the test does not read goes here, never to a system path.
+QUIET="$T/quiet.log"
 mkdir -p "$T/base" "$T/shim" "$T/pkg" "$T/tree/scripts" "$T/tree/tests/web"
 cp "$SRC/scripts/deps" "$SRC/scripts/web-deps" "$SRC/scripts/windows-deps" "$T/tree/scripts/"
 cp "$SRC/tests/web/package.json" "$SRC/tests/web/package-lock.json" "$T/tree/tests/web/"
 
 # The commands a package installs, one name a line.
 commands_of() {
-  dpkg -L "$1" 2>/dev/null | grep -E '^(/usr)?/s?bin/[^/]+$' | sed 's|.*/||'
+  dpkg -L "$1" 2>>"$QUIET" | grep -E '^(/usr)?/s?bin/[^/]+$' | sed 's|.*/||'
 }
 
 # A minimal Debian: the required packages with apt, and what a newcomer has added.
@@ -62,10 +64,10 @@ echo "apt-get \$*" >>"$T/ran.log"
 for p in "\$@"; do
   case "\$p" in -*|install) continue ;; esac
   echo "\$p" >>"$T/installed.log"
-  names=\$(dpkg -L "\$p" 2>/dev/null | grep -E '^(/usr)?/s?bin/[^/]+\$' | sed 's|.*/||')
-  if ! dpkg-query -W -f='\${db:Status-Abbrev}' "\$p" 2>/dev/null | grep -q '^ii'; then
+  names=\$(dpkg -L "\$p" 2>>"$QUIET" | grep -E '^(/usr)?/s?bin/[^/]+\$' | sed 's|.*/||')
+  if ! dpkg-query -W -f='\${db:Status-Abbrev}' "\$p" 2>>"$QUIET" | grep -q '^ii'; then
     for q in \$(dpkg-query -W -f='\${Package} \${Provides}\n' | awk -v p="\$p" '{ for (i = 2; i <= NF; ++i) { sub(",", "", \$i); if (\$i == p) print \$1 } }'); do
-      names="\$names \$(dpkg -L "\$q" 2>/dev/null | grep -E '^(/usr)?/s?bin/[^/]+\$' | sed 's|.*/||')"
+      names="\$names \$(dpkg -L "\$q" 2>>"$QUIET" | grep -E '^(/usr)?/s?bin/[^/]+\$' | sed 's|.*/||')"
     done
   fi
   for c in \$names; do
@@ -91,7 +93,7 @@ for c in "${cases[@]}"; do
   # shellcheck disable=SC2086
   out=$(cd "$T" && env -i PATH="$T/shim:$T/pkg:$T/base" HOME="$T" tree/scripts/$run 2>&1) ||
     fail "scripts/$run on a minimal Debian: $out"
-  grep -q "^$want" "$T/ran.log" 2>/dev/null || fail "scripts/$run did not run '$want' (it ran: $(cat "$T/ran.log" 2>/dev/null))"
+  grep -q "^$want" "$T/ran.log" 2>>"$QUIET" || fail "scripts/$run did not run '$want' (it ran: $(cat "$T/ran.log" 2>>"$QUIET"))"
   echo "scripts/$run: installs $(tr '\n' ' ' <"$T/installed.log")"
 done
 echo "PASS: the set-up scripts run on a minimal Debian with only what they install"

@@ -8,7 +8,7 @@ skip() {
   echo "SKIP: $*"
   exit 77
 }
-command -v wine >/dev/null 2>&1 || skip "Wine is not installed (scripts/windows-deps installs it)"
+[ -n "$(command -v wine)" ] || skip "Wine is not installed (scripts/windows-deps installs it)"
 [ -f "$EXE" ] || skip "$EXE is missing (make windows builds it)"
 export WINEPREFIX="$WIN_TMP/wine" WINEDEBUG=-all WINEARCH=win64
 # No .NET or HTML engine to install into the new prefix, and no debugger window after a
@@ -19,6 +19,6 @@ if ! wineboot -i >"$WIN_TMP/wineboot.log" 2>&1 || ! wineserver -w; then
   skip "Wine cannot start here: $(tail -n 3 "$WIN_TMP/wineboot.log")"
 fi
 # The test's Wine server ends with the test, before its prefix is removed.
-end_wine() { wineserver -k >/dev/null 2>&1 || true; }
+end_wine() { wineserver -k >>"$WIN_TMP/wineserver.log" 2>&1 || true; }
 # The Linux folders as Wine's Windows sees them (Z: is the root).
 winpath() { printf 'Z:%s' "$(readlink -f "$1" | tr / '\\')"; }
