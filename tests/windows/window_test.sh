@@ -2,8 +2,9 @@
 # The Windows build's window under Wine, on Xvfb with a window manager: the menu as the
 # native headless run draws it, pixel for pixel; keys typed at the window reach the game
 # (Down Down Enter: the about screen); Alt+F4 ends the program with status 0; the
-# session's recording is written and replays natively to the same picture. The sound goes
-# to a null sound device (Wine plays through the host's ALSA), and nothing is said.
+# session's recording is written and replays natively to the same picture; Ctrl+C ends a
+# run with 130 and its recording written. The sound goes to a null sound device (Wine
+# plays through the host's ALSA), and nothing is said.
 #
 # usage: window_test.sh NATIVE_BINARY WINDOWS_BUILD SOURCE_DIR
 set -u
@@ -56,4 +57,13 @@ wait_game_end 15
 timeout 60 "$NATIVE" --headless --skip-opening --input session.txt --snap end:replay.png >replay.out 2>replay.err </dev/null
 diff=$(pixels_differing replay.png about.png)
 [ "$diff" = 0 ] || fail "the recorded session replays to another picture ($diff pixels differ): $(cat session.txt)"
-echo "PASS: the menu and the about screen as drawn headless, the keys reached the game, Alt+F4 ends with 0, the recording replays"
+# Ctrl+C (Wine hands the program SIGINT as the console's Ctrl+C): the run ends as after
+# SIGINT, with 130, its recording finished.
+start_game --skip-opening --scale 1 --mute --record stopped.txt
+win=$(find_window 60) || fail "no window for the Ctrl+C run: $(cat game.err)"
+wait_for_picture "$win" menu.png 30 || fail "the Ctrl+C run never showed the menu"
+kill -INT "$GAME_PID"
+wait_game_end 15
+[ "$GAME_STATUS" = 130 ] || fail "Ctrl+C ended the program with '$GAME_STATUS' (want 130): $(cat game.err)"
+[ -s stopped.txt ] || fail "the run stopped by Ctrl+C wrote no recording"
+echo "PASS: the menu and the about screen as drawn headless, the keys reached the game, Alt+F4 ends with 0, the recording replays; Ctrl+C ends with 130 and its recording"
