@@ -32,7 +32,8 @@ play:
 	  { tail -n 40 $(BUILD)/play-build.log; exit 1; }
 	$(abspath $(BUILD))/games/vantu6/vantu6
 
-# The browser build: build-web/site/ (a static folder to serve) and build-web/node/vantu6.js
+# The browser build: build-web/site/ (a static folder to serve), the same site as one
+# archive for a static host (build-web/vantu6-site.zip) and build-web/node/vantu6.js
 # (the same game for node: node --no-experimental-fetch build-web/node/vantu6.js --headless ...).
 # Installs emscripten, and Chromium and puppeteer-core for the browser tests; the page's
 # icon comes from the native build's icon tool.

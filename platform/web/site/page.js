@@ -142,7 +142,7 @@
     c.fillStyle = '#55ffff';
     c.font = `${Math.round(h / 24)}px monospace`;
     const hint = cannotStart ? 'cannot start: the line above says why' : !ready ? 'loading\u2026'
-      : touch ? 'tap to start' : 'press a key or click to start';
+      : `${touch ? 'tap' : 'press a key or click'} to ${vantu6.watching ? 'watch the recording' : 'start'}`;
     c.fillText(hint, w / 2, h * 0.6);
   }
 
