@@ -117,7 +117,7 @@ printf 'machine = slow\n' >"$dir/slow.ini"
 (cd "$dir" && timeout 300 wine "$EXE" --headless --skip-opening --input keys2.txt --config "$(winpath "$dir/slow.ini")" \
   </dev/null >stdout.txt 2>stderr.txt; echo $? >status.txt)
 sed 's|out\\ks|ks|' "$dir/keys2.txt" >"$dir/keys2.native"
-want=$(cd "$dir" && "$NATIVE" --headless --skip-opening --input keys2.native --config slow.ini 2>&1 >/dev/null </dev/null)
+want=$(cd "$dir" && "$NATIVE" --headless --skip-opening --input keys2.native --config slow.ini 2>&1 >native.out </dev/null)
 [ "$(cat "$dir/status.txt")" = 0 ] && [ -s "$dir/out/ks.png" ] ||
   fail "snap:out\\ks.png in a key script: status $(cat "$dir/status.txt"), $(cat "$dir/stderr.txt")"
 [ "$(cat "$dir/stderr.txt")" = "$want" ] ||
