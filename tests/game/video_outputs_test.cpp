@@ -251,4 +251,44 @@ TEST(VideoOutputs, AStopSignalLeavesAVideoThatPlaysToTheStop) {
   }
 }
 
+// The run catches SIGTERM (its handlers are in) and sleeps in the kernel: a headless run
+// never sleeps, so it waits for the video's FIFO to have a reader.
+bool waiting_for_reader(pid_t pid) {
+  const std::string status = harness::read_file("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t caught = status.find("SigCgt:\t");
+  const std::size_t state = status.find("State:\t");
+  if (caught == std::string::npos || state == std::string::npos) return false;
+  const unsigned long long mask = std::stoull(status.substr(caught + 8, 16), nullptr, 16);
+  return (mask >> (SIGTERM - 1) & 1) != 0 && status[state + 7] == 'S';
+}
+
+TEST(VideoOutputs, AStopWhileTheVideosFifoWaitsForItsReaderEndsWithTheSignal) {
+  const std::string dir = harness::scratch_dir();
+  harness::write_file(dir + "/keys.txt", "wait Esc\n");
+  const std::string fifo = dir + "/nobody.webm";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) _exit(126);
+    const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(err, 2);
+    execl(VANTU6_BINARY, VANTU6_BINARY, "--headless", "--skip-opening", "--input", "keys.txt", "--trace", "trace.jsonl",
+          "--video", "nobody.webm", nullptr);
+    _exit(127);
+  }
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool waiting = false;
+  while (!(waiting = waiting_for_reader(pid)) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ::kill(pid, SIGTERM);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  ASSERT_TRUE(waiting) << "never waited for the FIFO's reader: " << harness::read_file(dir + "/err.txt");
+  ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << WTERMSIG(wstatus);
+  EXPECT_EQ(WEXITSTATUS(wstatus), 143) << harness::read_file(dir + "/err.txt");
+  struct stat st {};
+  EXPECT_TRUE(::stat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+  EXPECT_EQ(harness::read_file(dir + "/trace.jsonl"), "") << "the game started";
+}
+
 }  // namespace
