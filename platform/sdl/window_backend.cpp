@@ -87,20 +87,22 @@ class WindowBackend final : public Backend {
     }
     kept_ = settings.place;
     opened_ = video_.place();
-    // The sound device opens with the window: with no display the start-up error
-    // is the only message.
-    if (!options_.mute && !audio_.is_open()) {
-      std::string warning;
-      audio_.set_volume(options_.volume);
-      audio_.measure_latency(stats_.on());
-      if (!audio_.open(warning)) std::fprintf(stderr, "vantu6: %s; playing without sound\n", warning.c_str());
-    }
     watch_display_loss(video_.window());
     if (stats_.on()) watch_key_arrivals();
     // Without game controller support the keyboard still plays.
     pad_.start();
     // Opening a window takes wall time the modelled PC did not spend.
     pacer_.anchor(Pacer::Clock::now(), now_ns());
+    // The sound device opens with the window (with no display the start-up error is the
+    // only message), after the anchor: its stream follows virtual time from its first
+    // buffer, where before the anchor it ran a window's opening ahead and then waited
+    // in silence for the game, the first tones squeezed together.
+    if (!options_.mute && !audio_.is_open()) {
+      std::string warning;
+      audio_.set_volume(options_.volume);
+      audio_.measure_latency(stats_.on());
+      if (!audio_.open(warning)) std::fprintf(stderr, "vantu6: %s; playing without sound\n", warning.c_str());
+    }
     schedule();
     return true;
   }
