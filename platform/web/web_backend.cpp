@@ -327,7 +327,6 @@ class WebBackend final : public Backend {
       return p.button(static_cast<PadButton>(index), value != 0, now_ns());
     if (kind == 1 && (index == 0 || index == 1))
       return p.axis(index == 0 ? PadAxis::left_x : PadAxis::left_y, value, now_ns());
-    if (kind == 2) p.let_go_of_everything();  // the last pad went away
     return {};
   }
 

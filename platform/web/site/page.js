@@ -152,7 +152,7 @@
   const kHalfFrameMs = 8;     // half of a 60 Hz display's frame
   const page = {
     keys: [],
-    padEvents: [],  // [device (0 the controls, 1 the pads), kind (0 button, 1 stick, 2 all let go), index, value]
+    padEvents: [],  // [device (0 the controls, 1 the pads), kind (0 button, 1 stick), index, value]
     phase(name) {
       vantu6.phase = name;
       if (vantu6.phases.length < 1000) vantu6.phases.push(name);
@@ -365,36 +365,34 @@
     for (const type of ['pointerup', 'pointercancel']) window.addEventListener(type, (e) => hold(e.pointerId, null));
   }
 
-  // The browser's pads, looked at once a frame while one is connected: the standard
-  // mapping's first sixteen buttons and the left stick, as changes.
-  const padsSeen = new Map();  // pad index -> { buttons: [...], axes: [...] }
+  // The browser's pads as one (as the window's), looked at once a frame while one is
+  // connected: the standard mapping's first sixteen buttons (pressed on any pad) and the
+  // left stick (the pad's pushed furthest), as changes. A pad pulled out with a direction
+  // held lets it go, unless another pad holds it.
+  const padsShown = { buttons: new Array(16).fill(false), axes: [0, 0] };
   let padFrame = 0;
   function pollPads() {
     padFrame = 0;
     const pads = [...(navigator.getGamepads ? navigator.getGamepads() : [])].filter((p) => p && p.connected !== false);
-    for (const [index] of padsSeen) {
-      if (!pads.some((p) => p.index === index)) {
-        padsSeen.delete(index);
-        padEvent(1, 2, 0, 0);  // a pad pulled out with a direction held must not go on typing it
-      }
-    }
+    const buttons = new Array(16).fill(false), axes = [0, 0];
     for (const pad of pads) {
-      let seen = padsSeen.get(pad.index);
-      if (!seen) padsSeen.set(pad.index, (seen = { buttons: new Array(16).fill(false), axes: [0, 0] }));
-      for (let i = 0; i < 16 && i < pad.buttons.length; ++i) {
-        const pressed = Boolean(pad.buttons[i].pressed);
-        if (pressed !== seen.buttons[i]) padEvent(1, 0, i, pressed ? 1 : 0);
-        seen.buttons[i] = pressed;
-      }
+      for (let i = 0; i < 16 && i < pad.buttons.length; ++i) buttons[i] ||= Boolean(pad.buttons[i].pressed);
       for (let i = 0; i < 2 && i < pad.axes.length; ++i) {
         const value = Math.max(-32768, Math.min(32767, Math.round(pad.axes[i] * 32767)));
-        if (Math.abs(value - seen.axes[i]) >= 1024) {
-          padEvent(1, 1, i, value);
-          seen.axes[i] = value;
-        }
+        if (Math.abs(value) > Math.abs(axes[i])) axes[i] = value;
       }
-      if (!vantu6.started && seen.buttons.some((b) => b)) start(false);
     }
+    for (let i = 0; i < 16; ++i) {
+      if (buttons[i] !== padsShown.buttons[i]) padEvent(1, 0, i, buttons[i] ? 1 : 0);
+      padsShown.buttons[i] = buttons[i];
+    }
+    for (let i = 0; i < 2; ++i) {
+      if (Math.abs(axes[i] - padsShown.axes[i]) >= 1024 || (axes[i] === 0 && padsShown.axes[i] !== 0)) {
+        padEvent(1, 1, i, axes[i]);
+        padsShown.axes[i] = axes[i];
+      }
+    }
+    if (!vantu6.started && buttons.some((b) => b)) start(false);
     if (pads.length > 0) padFrame = requestAnimationFrame(pollPads);
   }
   window.addEventListener('gamepadconnected', () => {
