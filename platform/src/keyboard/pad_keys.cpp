@@ -17,7 +17,7 @@ struct ButtonKey {
 };
 constexpr ButtonKey kButtonKeys[] = {
     {PadButton::a, {'F', 0}},     // fire
-    {PadButton::x, {'r', 0}},     // reload the launcher
+    {PadButton::x, {'r', 0}},     // stop the rocket in flight
     {PadButton::y, {'y', 0}},     // the continue prompt's yes
     {PadButton::start, {13, 0}},  // Enter
     {PadButton::back, {27, 0}},   // Esc

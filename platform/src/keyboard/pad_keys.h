@@ -1,9 +1,9 @@
 // A gamepad as keys of the PC's keyboard, one table for the window's pads, the page's
 // pads and the page's on-screen controls: the d-pad and the left stick type 4 and 6
 // (left, right) and the Up and Down keys' bytes, with the keyboard's typematic repeat
-// while a direction is held; A types F (fire), X types r (reload), Y types y (the
-// continue prompt's yes), Start types Enter, Back types Esc. Each host names its
-// buttons and axes as below; the times are virtual.
+// while a direction is held; A types F (fire), X types r (stops the rocket in flight),
+// Y types y (the continue prompt's yes), Start types Enter, Back types Esc. Each host
+// names its buttons and axes as below; the times are virtual.
 #pragma once
 
 #include <cstdint>
