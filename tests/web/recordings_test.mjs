@@ -111,6 +111,12 @@ await h.check('a #rec= link plays the recording it carries', async () => {
   const why = traceDifference(run.trace, nativeTrace);
   if (why) problems.push(why);
   if (packed.length > 600) problems.push(`the link's recording is ${packed.length} characters for a short game`);
+  // Play again is a game of the player's own, not the link's recording once more.
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#play-again')]);
+  await page.waitForFunction(() => window.vantu6.started, { timeout: 20_000 }).catch(() => {});
+  const again = await page.evaluate(() => ({ hash: location.hash, watching: Boolean(window.vantu6.watching),
+                                             started: window.vantu6.started }));
+  if (again.hash || again.watching || !again.started) problems.push(`Play again after a link: ${JSON.stringify(again)}`);
   if (seen.errors.length) problems.push(`console errors: ${seen.errors.join(' | ')}`);
   await page.close();
   return problems;

@@ -653,6 +653,8 @@
     again.textContent = 'Play again';
     again.addEventListener('click', () => {
       sessionStorage.setItem('vantu6-play-again', '1');
+      // A new game of the player's own, not the link's recording again.
+      history.replaceState(null, '', location.href.replace(/#.*$/, ''));
       location.reload();
     });
     status.after(again);
