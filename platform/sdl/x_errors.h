@@ -7,8 +7,9 @@
 // another client may destroy the window under us. Errors about a window we destroyed
 // are expected and dropped; errors (or the destroy notice) about the window still open
 // mean it was destroyed under the game, which then ends as when its close button is
-// pressed. Errors about anything else reach the handler that was there before (Xlib's,
-// which ends the process).
+// pressed; from then on every error about a window is dropped too, since SDL goes on with
+// the ids its failed requests left unfilled. Errors about anything else reach the handler
+// that was there before (Xlib's, which ends the process).
 #pragma once
 
 #include <SDL.h>

@@ -47,6 +47,14 @@ extern "C" int on_x_error(Display* display, XErrorEvent* error) {
     g_dropped.fetch_add(1, std::memory_order_relaxed);
     return 0;
   }
+  // Once the window is gone, SDL goes on with what its failed requests left unfilled: in
+  // full screen it asks where the window's parent stands, by a parent id it never got,
+  // and that request fails about no window of ours. Errors about windows then come from
+  // the loss already seen, and the game is ending.
+  if (g_destroyed != 0 && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    g_dropped.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+  }
   return g_previous != nullptr ? g_previous(display, error) : 0;
 }
 

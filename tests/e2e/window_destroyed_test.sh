@@ -7,7 +7,8 @@
 # its own pixels, once through an OpenGL renderer, which makes the window again while
 # it is chosen: the first window's end is the program's own, not a window destroyed
 # under the game, and the window made in its place is the one watched. Under the window
-# manager also at the text screen's two-key wait and in a stage as it is played.
+# manager also in full screen at the menu, at the text screen's two-key wait and in a
+# stage as it is played.
 set -u
 BIN=$1
 SRC=$2
@@ -58,6 +59,18 @@ for desktop in "a bare server" "a window manager"; do
     wait_for_picture "$win" menu.png 20 || fail "the window never showed the menu ($renderer, $desktop)"
     destroy_and_check "$win" "the menu, $renderer, $desktop"
   done
+done
+
+# Under the window manager: in full screen at the menu, where SDL, having lost the window,
+# once asked about a parent window it never learnt and Xlib's handler ended the program
+# with 1 and its X error (about every other try, soon after the start: three tries).
+for try in 1 2 3; do
+  rm -f session.keys trace.jsonl
+  start_game --skip-opening --fullscreen --mute --trace trace.jsonl --record session.keys
+  win=$(find_window 15) || fail "no window appeared (full screen): $(cat game.err)"
+  wait_until "grep -q '\"name\":\"menu\"' trace.jsonl 2>>'$QUIET'" 20 || fail "the game never reached the menu (full screen)"
+  sleep 0.3
+  destroy_and_check "$win" "the menu in full screen, a window manager, try $try"
 done
 
 # Under the window manager: the text screen waiting for its two keys.
