@@ -21,11 +21,26 @@ failed=0
 cd "$WIN_TMP"
 for t in "${tests[@]}"; do
   name=$(basename "$t" .exe)
-  if timeout 300 wine "$t" >"$name.log" 2>&1 </dev/null; then
+  timeout 300 wine "$t" >"$name.log" 2>&1 </dev/null
+  status=$?
+  # A program that never got to give its tests' result did not fail a test: Wine itself
+  # stumbled starting or ending it (seen once in a few dozen runs on a loaded machine).
+  # It runs once more, and the first run's end is shown either way.
+  if [ $status != 0 ] && ! grep -qE '^\[==========\] .* ran\.' "$name.log"; then
+    echo "again $name: status $status before any result under Wine; its log ended:"
+    tail -n 5 "$name.log"
+    timeout 300 wine "$t" >"$name.log" 2>&1 </dev/null
+    status=$?
+  fi
+  if [ $status = 0 ]; then
     echo "ok   $name: $(grep -E '^\[  PASSED  \]' "$name.log")"
   else
-    echo "FAIL $name (status $?):"
-    grep -E -B2 -A8 'Failure|FAILED|exception' "$name.log" | head -n 60
+    echo "FAIL $name (status $status):"
+    if grep -qE 'Failure|FAILED|exception' "$name.log"; then
+      grep -E -B2 -A8 'Failure|FAILED|exception' "$name.log" | head -n 60
+    else
+      tail -n 20 "$name.log"
+    fi
     failed=$((failed + 1))
   fi
 done
