@@ -79,6 +79,15 @@ void VideoFeed::sound_until(std::uint64_t samples) {
   }
 }
 
+void VideoFeed::silence_until(std::uint64_t samples) {
+  std::fill(samples_.begin(), samples_.end(), std::int16_t{0});
+  while (samples_made_ < samples && out_->ok()) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(samples - samples_made_, kSoundBlock));
+    out_->add_sound(samples_.data(), n);
+    samples_made_ += n;
+  }
+}
+
 void VideoFeed::at(std::uint64_t now_ns) {
   if (!out_ || !out_->ok()) return;
   while (refresh_ns(frames_) <= now_ns && out_->ok()) frame_at(refresh_ns(frames_));
@@ -94,6 +103,25 @@ bool VideoFeed::finish(std::uint64_t end_ns, std::string& error) {
   // Every refresh up to the end, the last ones showing the picture as the run left it.
   while (refresh_ns(frames_) <= end_ns && out_->ok()) frame_at(refresh_ns(frames_));
   sound_until(wav_samples_until(end_ns));
+  // A picture made after the last refresh (the closing prints its text screen just
+  // before the run ends) would be in no frame, and the video would end on the picture
+  // before it. The window shows it at its next refresh: so does the video, one frame
+  // more of the picture the run ended with (as --snap end: has it), its sound silence
+  // to that frame's end.
+  if (out_->ok()) {
+    const auto size = static_cast<std::size_t>(picture_->width()) * static_cast<std::size_t>(picture_->height());
+    const std::vector<std::uint32_t> last_frame(picture_->rgb(), picture_->rgb() + size);
+    int first = 0, last = -1;
+    picture_->take(end_ns, first, last);
+    const auto row = static_cast<std::size_t>(picture_->width());
+    const std::size_t from = static_cast<std::size_t>(first) * row;
+    const std::size_t to = (static_cast<std::size_t>(last) + 1) * row;
+    if (first <= last && !std::equal(picture_->rgb() + from, picture_->rgb() + to, last_frame.data() + from)) {
+      out_->add_frame(picture_->rgb(), first, last);
+      ++frames_;
+      silence_until(wav_samples_until(refresh_ns(frames_)));
+    }
+  }
   std::string why;
   const bool ok = out_->finish(why);
   out_.reset();

@@ -5,6 +5,7 @@
 // the run sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -154,6 +155,40 @@ TEST(Video, TheLosslessVideoIsEveryRefreshsPictureAndTheWavFilesSound) {
   EXPECT_EQ(first_differing, wav.size()) << "the sound differs from sample " << first_differing;
 }
 
+TEST(Video, TheDemoGamesVideoEndsOnThePictureTheRunEndsWith) {
+  // The demo game as it is: the closing prints its text screen a few ms after the last
+  // refresh and the run ends there, waiting for a key. The window shows that picture at
+  // its next refresh; the video has one frame more for it, with silence to its end.
+  const harness::Run run =
+      harness::run_vantu6(demo("game.keys"), {"--seed", "7", "--video", "game.mkv", "--video-lossless", "--video-scale",
+                                              "1", "--wav", "game.wav", "--snap", "end:end.png"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const harness::VideoFile video = harness::read_video(run.dir + "/game.mkv");
+  ASSERT_TRUE(video.opened) << video.error;
+  ASSERT_EQ(video.last.size(), 2u);
+  ASSERT_EQ(harness::read_png(run.dir + "/end.png").width, 720) << "the run did not end on the text screen";
+  const harness::Snapshot shot = harness::window_picture_of(run.dir + "/end.png", 640, 480);
+  EXPECT_EQ(differences(video.last[1], 640, 480, shot), "") << "the last frame is not the picture the run ended with";
+  EXPECT_NE(differences(video.last[0], 640, 480, shot), "") << "the frame before it has it already: no case here";
+
+  // Every refresh up to the end, then the next one.
+  const std::vector<std::int16_t> wav = wav_samples(run.dir + "/game.wav");
+  ASSERT_GT(wav.size(), 48'000u * 40);
+  const std::uint64_t end_low = (wav.size() - 1) * 1'000'000'000ULL / 48'000 + 1;
+  const std::uint64_t end_high = wav.size() * 1'000'000'000ULL / 48'000;
+  const auto frames = static_cast<std::uint64_t>(video.frames);
+  EXPECT_TRUE(frames >= refreshes_until(end_low) + 1 && frames <= refreshes_until(end_high) + 1)
+      << frames << " frames for a run of " << wav.size() << " samples";
+  // The WAV file's samples, then silence to the last frame's end.
+  const auto track_end = static_cast<std::size_t>(std::ceil(static_cast<double>(refresh_ns(frames)) * 48'000 / 1e9));
+  ASSERT_EQ(video.samples_s16.size(), track_end);
+  ASSERT_GT(track_end, wav.size());
+  EXPECT_TRUE(std::equal(wav.begin(), wav.end(), video.samples_s16.begin())) << "the sound differs from the WAV's";
+  EXPECT_TRUE(std::all_of(video.samples_s16.begin() + static_cast<std::ptrdiff_t>(wav.size()), video.samples_s16.end(),
+                          [](std::int16_t v) { return v == 0; }))
+      << "sound after the run's end";
+}
+
 // The loudness of the sound in windows of 50 ms, in dB below full scale (-200 for silence).
 std::vector<double> loudness(const std::vector<float>& samples, std::size_t skip = 0) {
   constexpr std::size_t kWindow = 2400;
@@ -201,8 +236,11 @@ TEST(Video, TheWebmAndMp4VideosHaveTheSizeTheRateTheLengthAndTheSound) {
     EXPECT_NEAR(static_cast<double>(video.rate_num) / video.rate_den, 59.94, 0.001);
     const std::vector<std::int16_t> wav16 = wav_samples(run.dir + "/run.wav");
     const double run_s = static_cast<double>(wav16.size()) / 48'000;
-    EXPECT_NEAR(video.duration_s, run_s, 1 / 59.94) << "the run lasted " << run_s << " s";
-    EXPECT_NEAR(video.frames, run_s * 59.94, 1.5);
+    // A frame at every refresh of the run, and one more when the run ended on a picture
+    // made after the last (20 s in, the stage moves between refreshes); the video lasts
+    // as long as its frames.
+    EXPECT_NEAR(video.frames, run_s * 59.94 + 1, 1.5) << "the run lasted " << run_s << " s";
+    EXPECT_NEAR(video.duration_s, video.frames / 59.94, 1 / 59.94) << video.frames << " frames";
     EXPECT_EQ(video.sample_rate_hz, 48'000);
 
     // Silent where the run is silent, the tones where they sound, at about their level:

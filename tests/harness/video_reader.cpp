@@ -45,6 +45,8 @@ class Reader {
   Reader(VideoFile& out, const std::set<int>& keep) : out_(out), keep_(keep) {}
   ~Reader() {
     sws_freeContext(sws_);
+    av_frame_free(&last_);
+    av_frame_free(&before_last_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     avformat_close_input(&format_);
@@ -87,6 +89,8 @@ class Reader {
     }
     decode(video_, nullptr);
     if (audio_.ctx != nullptr) decode(audio_, nullptr);
+    for (AVFrame* f : {before_last_, last_})
+      if (f != nullptr) out_.last.push_back(picture_of(f));
     out_.opened = out_.error.empty();
   }
 
@@ -110,17 +114,24 @@ class Reader {
     const AVRational tb = format_->streams[video_.stream]->time_base;
     const std::int64_t pts = frame_->best_effort_timestamp;
     out_.frame_pts_ms.push_back(pts == AV_NOPTS_VALUE ? -1 : av_rescale_q(pts, tb, AVRational{1, 1000}));
-    if (keep_.count(out_.frames) > 0) {
-      std::vector<std::uint32_t> rgb(static_cast<std::size_t>(frame_->width) * static_cast<std::size_t>(frame_->height));
-      sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
-                                  frame_->width, frame_->height, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
-      std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(rgb.data())};
-      const int dst_stride[1] = {frame_->width * 4};
-      sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, dst_stride);
-      for (std::uint32_t& p : rgb) p &= 0xFFFFFF;
-      out_.kept.push_back(std::move(rgb));
-    }
+    if (keep_.count(out_.frames) > 0) out_.kept.push_back(picture_of(frame_));
+    // The last two frames, kept by reference and made pictures at the end.
+    std::swap(before_last_, last_);
+    if (last_ == nullptr) last_ = av_frame_alloc();
+    av_frame_unref(last_);
+    av_frame_ref(last_, frame_);
     ++out_.frames;
+  }
+
+  std::vector<std::uint32_t> picture_of(const AVFrame* f) {
+    std::vector<std::uint32_t> rgb(static_cast<std::size_t>(f->width) * static_cast<std::size_t>(f->height));
+    sws_ = sws_getCachedContext(sws_, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
+                                AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+    std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(rgb.data())};
+    const int dst_stride[1] = {f->width * 4};
+    sws_scale(sws_, f->data, f->linesize, 0, f->height, dst, dst_stride);
+    for (std::uint32_t& p : rgb) p &= 0xFFFFFF;
+    return rgb;
   }
 
   void take_sound() {
@@ -151,6 +162,8 @@ class Reader {
   AVFormatContext* format_ = nullptr;
   Decoder video_, audio_;
   AVFrame* frame_ = nullptr;
+  AVFrame* last_ = nullptr;
+  AVFrame* before_last_ = nullptr;
   AVPacket* packet_ = nullptr;
   SwsContext* sws_ = nullptr;
 };

@@ -23,6 +23,7 @@ struct VideoFile {
   int frames = 0;                  // video frames decoded
   std::vector<std::int64_t> frame_pts_ms;       // each decoded frame's time, in ms
   std::vector<std::vector<std::uint32_t>> kept;  // the frames asked for, in their order
+  std::vector<std::vector<std::uint32_t>> last;  // the last two frames (fewer in a shorter video), in order
   std::vector<float> samples;      // the sound, mono, -1..1
   std::vector<std::int16_t> samples_s16;  // the same when the decoder gave 16-bit samples
 };
