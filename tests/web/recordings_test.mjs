@@ -51,6 +51,21 @@ await h.check('a game played in the page, saved, replays natively with the page\
   const run = await ended(page);
   const problems = [];
   if (run.status !== 0) problems.push(`exit status ${run.status}`);
+  // The ended game's header, with its three more buttons, keeps each label on one line
+  // at a desktop's 1024 x 768 and at a phone's width.
+  for (const [width, height] of [[1024, 768], [390, 844]]) {
+    await page.setViewport({ width, height });
+    await sleep(200);
+    const wrapped = await page.evaluate(() => [...document.querySelectorAll('header button')].flatMap((b) => {
+      const c = getComputedStyle(b);
+      const inner = b.getBoundingClientRect().height - parseFloat(c.paddingTop) - parseFloat(c.paddingBottom) -
+                    parseFloat(c.borderTopWidth) - parseFloat(c.borderBottomWidth);
+      const lines = Math.round(inner / parseFloat(c.lineHeight));
+      return lines === 1 ? [] : [`"${b.textContent}" on ${lines} lines`];
+    }));
+    if (wrapped.length) problems.push(`at ${width} x ${height}: ${wrapped.join(', ')}`);
+  }
+  await page.setViewport({ width: 1024, height: 800 });
   await page.click('#save-recording');
   let saved = null;
   for (let i = 0; i < 50 && saved === null; ++i) {
