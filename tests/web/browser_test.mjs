@@ -450,6 +450,9 @@ await check('Pause holds the game until a key, which the game never sees', async
   await host.keyboard.press('Pause');
   await sleep(300);
   if (await host.evaluate(() => document.getElementById('paused').hidden)) problems.push('no pause card');
+  // The window's card says the same.
+  const card = await host.evaluate(() => document.getElementById('paused').textContent);
+  if (card !== 'Paused: press a key') problems.push(`the card says "${card}", not the window's "Paused: press a key"`);
   await host.keyboard.press('Shift');  // a modifier alone does not end the pause
   await sleep(300);
   if (await host.evaluate(() => document.getElementById('paused').hidden)) problems.push('Shift ended the pause');
